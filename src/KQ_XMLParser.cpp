@@ -1,0 +1,35 @@
+// The exported facade: each operation forwards to the document it owns.
+#include "KQ_XMLParser.h"
+
+#include "zrXMLParser.h"
+
+namespace KQ {
+
+KQ_GXMLParser::KQ_GXMLParser() : m_pzrParser(new zrXMLParser) {}
+
+KQ_GXMLParser::~KQ_GXMLParser() {
+    delete m_pzrParser;
+    m_pzrParser = nullptr;
+}
+
+int KQ_GXMLParser::Parser(const std::string& strXml) { return m_pzrParser ? m_pzrParser->Parser(strXml) : 0; }
+
+int KQ_GXMLParser::GetXml(std::string& strXml) { return m_pzrParser ? m_pzrParser->GetXml(strXml) : 0; }
+
+std::string KQ_GXMLParser::GetXml() { return m_pzrParser ? m_pzrParser->GetXml() : std::string(); }
+
+int KQ_GXMLParser::LoadFromFile(const std::string& strFileName) {
+    return m_pzrParser ? m_pzrParser->LoadFromFile(strFileName) : 0;
+}
+
+int KQ_GXMLParser::SaveToFile(const std::string& strFileName) {
+    return m_pzrParser ? m_pzrParser->SaveToFile(strFileName) : 0;
+}
+
+iXmlElement* KQ_GXMLParser::GetRootElement() { return m_pzrParser ? m_pzrParser->GetRootElement() : nullptr; }
+
+iXmlElement* KQ_GXMLParser::GetCreateRootElement(const std::string& strElementName) {
+    return m_pzrParser ? m_pzrParser->GetCreateRootElement(strElementName) : nullptr;
+}
+
+}  // namespace KQ

@@ -1,0 +1,204 @@
+// Writing XML text. The printer follows tinyxml2's XMLPrinter byte for byte
+// (indentation, empty-element tags, the text level, escapes, duplicate
+// attributes collapsing onto the first with the last value) but walks the tree
+// with its own stack, so no tree depth can overflow the call stack, and writes
+// straight from the tree instead of building a tinyxml2 document first.
+#include <fstream>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "zrXMLParser.h"
+
+namespace {
+
+// Names and texts end at their first zero byte, as C strings would.
+std::string_view CText(const std::string& str) { return std::string_view(str.c_str()); }
+
+class XmlTextWriter {
+public:
+    explicit XmlTextWriter(std::string& out) : m_out(out) {}
+
+    void Print(const zrXmlElement& top) {
+        std::vector<std::pair<const zrXmlElement*, std::size_t>> open;
+        Open(top);
+        open.emplace_back(&top, 0);
+        while (!open.empty()) {
+            auto& frame = open.back();
+            const auto& children = frame.first->Children();
+            if (frame.second < children.size()) {
+                const zrXmlElement& child = *children[frame.second++];
+                Open(child);
+                open.emplace_back(&child, 0);
+            } else {
+                Close(*frame.first);
+                open.pop_back();
+            }
+        }
+    }
+
+private:
+    static constexpr int kNoTextLevel = -1;
+
+    void Open(const zrXmlElement& element) {
+        SealStartTag();
+        if (m_nTextLevel == kNoTextLevel && !m_bFirstElement) {
+            NewLine();
+        }
+        m_out += '<';
+        m_out += CText(element.Name());
+        m_bStartTagOpen = true;
+        m_bFirstElement = false;
+        ++m_nLevel;
+        WriteAttributes(element.Attributes());
+        if (!element.Text().empty()) {
+            m_nTextLevel = m_nLevel - 1;
+            SealStartTag();
+            WriteEscaped(CText(element.Text()), false);
+        }
+    }
+
+    void Close(const zrXmlElement& element) {
+        --m_nLevel;
+        if (m_bStartTagOpen) {
+            m_out += "/>";
+        } else {
+            if (m_nTextLevel == kNoTextLevel) {
+                NewLine();
+            }
+            m_out += "</";
+            m_out += CText(element.Name());
+            m_out += '>';
+        }
+        if (m_nTextLevel == m_nLevel) {
+            m_nTextLevel = kNoTextLevel;
+        }
+        if (m_nLevel == 0) {
+            m_out += '\n';
+        }
+        m_bStartTagOpen = false;
+    }
+
+    // Records sharing a name print once, at the place of the first, with the
+    // value of the last. Short lists are checked pairwise; long ones by map so
+    // that an element with very many attributes still prints in linear time.
+    void WriteAttributes(const std::vector<zrAttribute>& attributes) {
+        const std::size_t n = attributes.size();
+        if (n <= kPairwiseLimit) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string_view name = CText(attributes[i].GetName());
+                bool bSeen = false;
+                for (std::size_t j = 0; j < i && !bSeen; ++j) {
+                    bSeen = CText(attributes[j].GetName()) == name;
+                }
+                if (bSeen) {
+                    continue;
+                }
+                std::size_t nLast = i;
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    if (CText(attributes[j].GetName()) == name) {
+                        nLast = j;
+                    }
+                }
+                WriteAttribute(name, attributes[nLast]);
+            }
+            return;
+        }
+        std::unordered_map<std::string_view, std::size_t> last;
+        last.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            last[CText(attributes[i].GetName())] = i;
+        }
+        for (const zrAttribute& attribute : attributes) {
+            auto it = last.find(CText(attribute.GetName()));
+            if (it->second != kWritten) {
+                WriteAttribute(it->first, attributes[it->second]);
+                it->second = kWritten;
+            }
+        }
+    }
+
+    void WriteAttribute(std::string_view name, const zrAttribute& valued) {
+        m_out += ' ';
+        m_out += name;
+        m_out += "=\"";
+        WriteEscaped(CText(valued.GetAttributeValue().GetText()), true);
+        m_out += '"';
+    }
+
+    // Element text escapes & < >; attribute values also " and '.
+    void WriteEscaped(std::string_view text, bool bAttribute) {
+        std::size_t nRun = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char* pEntity = nullptr;
+            switch (text[i]) {
+                case '&': pEntity = "&amp;"; break;
+                case '<': pEntity = "&lt;"; break;
+                case '>': pEntity = "&gt;"; break;
+                case '"': pEntity = bAttribute ? "&quot;" : nullptr; break;
+                case '\'': pEntity = bAttribute ? "&apos;" : nullptr; break;
+                default: break;
+            }
+            if (pEntity != nullptr) {
+                m_out.append(text.data() + nRun, i - nRun);
+                m_out += pEntity;
+                nRun = i + 1;
+            }
+        }
+        m_out.append(text.data() + nRun, text.size() - nRun);
+    }
+
+    void SealStartTag() {
+        if (m_bStartTagOpen) {
+            m_out += '>';
+            m_bStartTagOpen = false;
+        }
+    }
+
+    void NewLine() {
+        m_out += '\n';
+        m_out.append(static_cast<std::size_t>(m_nLevel) * 4, ' ');
+    }
+
+    static constexpr std::size_t kPairwiseLimit = 16;
+    static constexpr std::size_t kWritten = static_cast<std::size_t>(-1);
+
+    std::string& m_out;
+    int m_nLevel = 0;
+    bool m_bFirstElement = true;
+    bool m_bStartTagOpen = false;
+    int m_nTextLevel = kNoTextLevel;
+};
+
+}  // namespace
+
+int zrXmlElement::GetElementDoc(std::string& strXml) {
+    std::string strText;
+    XmlTextWriter(strText).Print(*this);
+    strXml.swap(strText);
+    return 1;
+}
+
+int zrXMLParser::GetXml(std::string& strXml) { return m_RootElement.GetElementDoc(strXml); }
+
+std::string zrXMLParser::GetXml() {
+    std::string strXml;
+    m_RootElement.GetElementDoc(strXml);
+    return strXml;
+}
+
+// Every failure counts: opening, writing, and the flush on close, which is
+// where a full disk usually shows.
+int zrXMLParser::SaveToFile(const std::string& strFileName) {
+    if (strFileName.find('\0') != std::string::npos) {
+        return 0;
+    }
+    const std::string strXml = GetXml();
+    std::ofstream file(strFileName, std::ios::out | std::ios::binary);
+    if (!file.is_open()) {
+        return 0;
+    }
+    file.write(strXml.data(), static_cast<std::streamsize>(strXml.size()));
+    file.close();
+    return file.fail() ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+// Conversions between numbers and their text forms.
+#ifndef ZR_NUMBERTEXT_H
+#define ZR_NUMBERTEXT_H
+
+#include <string>
+
+// The number in its text form: general notation with 6 significant digits for
+// floating point, plain decimal for integers. Throws only on lack of memory.
+template <class T>
+std::string NumberToText(const T& Value);
+
+// The whole text read as T, or 0 when it is not a number of that form.
+template <class T>
+T TextToNumber(const std::string& strText);
+
+#endif

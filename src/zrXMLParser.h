@@ -1,0 +1,184 @@
+// Internal declarations: the document, the element node, the text value and
+// the attribute record. Nothing here is exported from the shared library.
+#ifndef ZRXMLPARSER_H
+#define ZRXMLPARSER_H
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+
+using KQ::iXmlElement;
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+// The seven typed forms, in interface order: the C++ type and the word that
+// ends the names of its typed operations. Every typed family is generated from
+// this one table so the forms can't drift apart.
+#define ZR_VALUE_FORMS(X)            \
+    X(std::string, String)           \
+    X(int, Int)                      \
+    X(unsigned int, DWORD)           \
+    X(float, Float)                  \
+    X(double, Double)                \
+    X(unsigned long long, ULONGLONG) \
+    X(SYSTEMTIME, TIME)
+
+// The library's version text; internal, like everything but the facade.
+const char* GetVersion();
+
+// Two names match when they are equal as zero-terminated byte strings:
+// bytes after an embedded zero byte don't count. No copy is made.
+inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
+    return std::strcmp(strLeft.c_str(), strRight.c_str()) == 0;
+}
+
+// One value, held as text; the typed forms are converted on every call.
+class zrXmlValue {
+public:
+    zrXmlValue() = default;
+    explicit zrXmlValue(const std::string& Value) : m_strTextValue(Value) {}
+    explicit zrXmlValue(std::string&& Value) : m_strTextValue(std::move(Value)) {}
+    template <class T, class = typename std::enable_if<std::is_arithmetic<T>::value>::type>
+    explicit zrXmlValue(const T& Value) {
+        SetXmlValue(Value);
+    }
+    explicit zrXmlValue(const SYSTEMTIME&) {}
+
+    int SetXmlValue(const std::string& Value);
+    // Renders the number as text; 0 (text unchanged) if rendering failed.
+    template <class T, class = typename std::enable_if<std::is_arithmetic<T>::value>::type>
+    int SetXmlValue(const T& Value);
+    int SetXmlValue(const SYSTEMTIME& Value);
+
+    // The text read in each form: a copy for text, 0 when a number does not
+    // convert, all zeros for SYSTEMTIME.
+#define ZR_DECLARE_VALUE_READ(Type, Word) Type GetXmlValue##Word() const;
+    ZR_VALUE_FORMS(ZR_DECLARE_VALUE_READ)
+#undef ZR_DECLARE_VALUE_READ
+
+    const std::string& GetText() const { return m_strTextValue; }
+
+private:
+    std::string m_strTextValue;
+};
+
+class zrAttribute {
+public:
+    zrAttribute() = default;
+    zrAttribute(std::string strName, zrXmlValue attrvalue)
+        : m_XmlValue(std::move(attrvalue)), m_strAttributeName(std::move(strName)) {}
+
+    int SetAttributeName(std::string strName);
+    int SetAttributeValue(zrXmlValue attrvalue);
+    std::string GetAttributeName() const { return m_strAttributeName; }
+    const std::string& GetName() const { return m_strAttributeName; }
+    zrXmlValue& GetAttributeValue() { return m_XmlValue; }
+    const zrXmlValue& GetAttributeValue() const { return m_XmlValue; }
+
+private:
+    zrXmlValue m_XmlValue;
+    std::string m_strAttributeName;
+};
+
+class zrXmlElement : public KQ::iXmlElement {
+public:
+    using ChildList = std::vector<std::shared_ptr<zrXmlElement>>;
+
+    zrXmlElement() = default;
+    zrXmlElement(std::string strName, zrXmlValue ElementValue);
+    ~zrXmlElement() override;
+
+    zrXmlElement(const zrXmlElement&) = delete;
+    zrXmlElement& operator=(const zrXmlElement&) = delete;
+
+    iXmlElement* AddChildElement(const std::string& strElementName) override;
+    iXmlElement* InsertChildElementBefore(const std::string& strElementName, iXmlElement* pElement) override;
+    iXmlElement* InsertChildElementAfter(const std::string& strElementName, iXmlElement* pElement) override;
+
+#define ZR_DECLARE_FORM(Type, Word)                                                                     \
+    iXmlElement* AddChildElement(const std::string& strElementName, const Type& ElementValue) override; \
+    iXmlElement* InsertChildElementBefore(const std::string& strElementName, const Type& ElementValue,  \
+                                          iXmlElement* pElement) override;                              \
+    iXmlElement* InsertChildElementAfter(const std::string& strElementName, const Type& ElementValue,   \
+                                         iXmlElement* pElement) override;                               \
+    int AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) override;         \
+    Type GetAttribute##Word(const std::string& strAttributeName) override;                              \
+    Type GetChildElement##Word(const std::string& strChildElementName) override;                        \
+    int SetElementValue(const Type& ElementValue) override;                                             \
+    Type GetElement##Word() override;
+    ZR_VALUE_FORMS(ZR_DECLARE_FORM)
+#undef ZR_DECLARE_FORM
+
+    void ResetChildElementPos() override;
+    void ResetOffspringElementPos() override;
+    iXmlElement* FindChildElement(const std::string& strElementName) override;
+    iXmlElement* FindOffspringElement(const std::string& strElementName) override;
+    int RemoveChildElement(const std::string& strElementName) override;
+    int RemoveChildElement(iXmlElement* pXmlElement) override;
+    int RemoveAttribute(const std::string& strAttributeName) override;
+    int GetElementDoc(std::string& strXml) override;
+    int SetElementName(std::string strName) override;
+    std::string GetElementName() override;
+
+    zrXmlValue& GetElementValue() { return m_ElementValue; }
+    int ParserElement(const tinyxml2::XMLElement* xmlElement);
+
+    // Read-only views for the printer, which walks the tree without copying.
+    const std::string& Name() const { return m_strElementName; }
+    const std::string& Text() const { return m_ElementValue.GetText(); }
+    const std::vector<zrAttribute>& Attributes() const { return m_vrAttribute; }
+    const ChildList& Children() const { return m_vrChildElement; }
+
+private:
+    // The first record of that name, read in place; null when there is none.
+    const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
+    iXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
+    int AddElement(std::shared_ptr<zrXmlElement> setChildElement);
+    int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);
+    int GetGlobalIndex() const;
+
+    zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    const zrXmlElement* FirstChild(const std::string& strChildElementName) const;
+    ChildList::iterator FindChild(const iXmlElement* pElement);
+    iXmlElement* AddChild(const std::string& strElementName, zrXmlValue ElementValue);
+    iXmlElement* InsertChild(const std::string& strElementName, zrXmlValue ElementValue, iXmlElement* pElement,
+                             bool bAfter);
+    void ResetCursors();
+
+    std::vector<zrAttribute> m_vrAttribute;
+    ChildList m_vrChildElement;
+    int m_nDepthIndex = 1;
+    int m_nLengthIndex = 1;
+    zrXmlValue m_ElementValue;
+    std::string m_strElementName;
+    int m_nLastFindLengthIndex = 0;
+    std::string m_nLastFindElementName;
+    int m_nLastFindGlobalIndex = 0;
+    std::string m_nLastFindOffspringElement;
+};
+
+class zrXMLParser {
+public:
+    zrXMLParser() = default;
+    zrXMLParser(const zrXMLParser&) = delete;
+    zrXMLParser& operator=(const zrXMLParser&) = delete;
+
+    int Parser(const std::string& strXml);
+    int GetXml(std::string& strXml);
+    std::string GetXml();
+    int LoadFromFile(const std::string& strFileName);
+    int SaveToFile(const std::string& strFileName);
+    KQ::iXmlElement* GetRootElement();
+    KQ::iXmlElement* GetCreateRootElement(const std::string& strElementName);
+
+private:
+    zrXmlElement m_RootElement;
+};
+
+#endif
