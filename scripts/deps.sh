@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     libtinyxml2-dev libboost-dev libgtest-dev
     valgrind
+    dpkg-dev abigail-tools clang-format clang-tidy
 )
 
 missing=()
