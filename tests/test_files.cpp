@@ -1,0 +1,165 @@
+// Reading from and saving to files: every failure gives 0 and leaves the tree
+// alone, and a saved file holds exactly the bytes GetXml returns.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+
+namespace {
+
+using KQ::iXmlElement;
+using KQ::KQ_GXMLParser;
+
+class Files : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kq_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::permissions(m_dir / "locked.xml", std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << bytes;
+    }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A tree whose text holds bytes a text-mode stream might change.
+    static void Populate(KQ_GXMLParser& parser) {
+        iXmlElement* root = parser.GetCreateRootElement("doc");
+        root->AddAttribute("line", std::string("a\r\nb"));
+        root->AddChildElement("item", std::string("x\r\ny\x1a\xC3\xA9"));
+        root->AddChildElement("empty");
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(Files, LoadReadsFileLikeParser) {
+    Write("in.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<doc a=\"1\">\r\n  <item>v\r\nw</item>\r\n</doc>\r\n");
+    KQ_GXMLParser parser;
+    ASSERT_EQ(parser.LoadFromFile(Path("in.xml")), 1);
+    EXPECT_EQ(parser.GetXml(), "<doc a=\"1\">\n    <item>v\nw</item>\n</doc>\n");
+}
+
+TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
+    Write("zero.xml", "");
+    Write("blank.xml", " \r\n\t\n");
+    Write("bad.xml", "<doc><open></doc>");
+    Write("good.xml", "<other/>");
+    std::filesystem::create_directory(m_dir / "folder.xml");
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", Path("missing.xml")},
+        {"missing folder", Path("nowhere/in.xml")},
+        {"zero bytes", Path("zero.xml")},
+        {"whitespace only", Path("blank.xml")},
+        {"malformed", Path("bad.xml")},
+        {"directory", Path("folder.xml")},
+        {"empty path", ""},
+        // The part before the zero byte names a readable file.
+        {"embedded zero byte", Path("good.xml") + std::string(1, '\0') + "junk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::string before = parser.GetXml();
+        EXPECT_EQ(parser.LoadFromFile(c.path), 0);
+        EXPECT_EQ(parser.GetXml(), before);
+    }
+}
+
+TEST_F(Files, LoadUnreadableFileGivesZero) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "running as root: file permissions are not enforced, so an unreadable file can't be made";
+    }
+    Write("locked.xml", "<doc/>");
+    ASSERT_EQ(chmod(Path("locked.xml").c_str(), 0), 0);
+    KQ_GXMLParser parser;
+    Populate(parser);
+    const std::string before = parser.GetXml();
+    EXPECT_EQ(parser.LoadFromFile(Path("locked.xml")), 0);
+    EXPECT_EQ(parser.GetXml(), before);
+}
+
+TEST_F(Files, SaveWritesGetXmlBytesAndTruncates) {
+    KQ_GXMLParser parser;
+    Populate(parser);
+    const std::string text = parser.GetXml();
+    Write("out.xml", std::string(text.size() * 3, 'Z'));
+
+    ASSERT_EQ(parser.SaveToFile(Path("out.xml")), 1);
+    EXPECT_EQ(Read(Path("out.xml")), text);
+    ASSERT_EQ(parser.SaveToFile(Path("new.xml")), 1);
+    EXPECT_EQ(Read(Path("new.xml")), text);
+    EXPECT_EQ(parser.GetXml(), text);
+
+    KQ_GXMLParser reread;
+    ASSERT_EQ(reread.LoadFromFile(Path("out.xml")), 1);
+    EXPECT_EQ(reread.GetRootElement()->GetChildElementString("item"), "x\ny\x1a\xC3\xA9");
+}
+
+TEST_F(Files, SaveFailuresGiveZeroAndLeaveTreeAlone) {
+    std::filesystem::create_directory(m_dir / "folder");
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", Path("nowhere/out.xml")},
+        {"directory", Path("folder")},
+        {"empty path", ""},
+        {"embedded zero byte", Path("cut") + std::string(1, '\0') + "rest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::string before = parser.GetXml();
+        EXPECT_EQ(parser.SaveToFile(c.path), 0);
+        EXPECT_EQ(parser.GetXml(), before);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "cut"));
+}
+
+// /dev/full opens fine and fails every write: a short text only fails when
+// the stream is flushed on close, a long one already while writing.
+TEST_F(Files, SaveToFullDeviceGivesZero) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "/dev/full is not available";
+    }
+    for (std::size_t size : {std::size_t{10}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        KQ_GXMLParser parser;
+        Populate(parser);
+        parser.GetRootElement()->AddChildElement("big", std::string(size, 'b'));
+        const std::string before = parser.GetXml();
+        EXPECT_EQ(parser.SaveToFile("/dev/full"), 0);
+        EXPECT_EQ(parser.GetXml(), before);
+    }
+}
+
+}  // namespace
