@@ -1,15 +1,23 @@
 #include "NumberText.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <system_error>
+#include <type_traits>
+
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 
 template <class T>
-std::string NumberToText(const T& Value) {
+std::string BoostNumberToText(const T& Value) {
     return boost::str(boost::format("%1%") % Value);
 }
 
 template <class T>
-T TextToNumber(const std::string& strText) {
+T BoostTextToNumber(const std::string& strText) {
     try {
         return boost::lexical_cast<T>(strText);
     } catch (const boost::bad_lexical_cast&) {
@@ -17,9 +25,216 @@ T TextToNumber(const std::string& strText) {
     }
 }
 
-#define ZR_INSTANTIATE(Type)                              \
-    template std::string NumberToText<Type>(const Type&); \
-    template Type TextToNumber<Type>(const std::string&);
+namespace {
+
+// Taking the global locale costs a lock, so each conversion asks only once.
+bool ClassicLocale() { return std::locale() == std::locale::classic(); }
+
+// The stream's default state prints floating point like %g: 6 significant
+// digits, trailing zeros dropped, inf / nan with their sign. A float is
+// widened first, as the stream does.
+template <class T>
+std::string FastNumberToText(const T& Value) {
+    char buffer[32];
+    std::to_chars_result result;
+    if constexpr (std::is_floating_point<T>::value) {
+        result =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(Value), std::chars_format::general, 6);
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    }
+    return std::string(buffer, result.ptr);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsLower(const char* p, const char* pWord, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Lower(p[i]) != pWord[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An optional sign, then digits only; the magnitude must fit the unsigned
+// type of the form's width. Int allows up to 2^31 - 1, or 2^31 after '-';
+// the unsigned forms wrap a negated magnitude.
+template <class T>
+T FastTextToInteger(const std::string& strText) {
+    using Magnitude = typename std::conditional<sizeof(T) <= 4, std::uint32_t, std::uint64_t>::type;
+    const char* p = strText.data();
+    const char* const pEnd = p + strText.size();
+    const bool bNegative = *p == '-';
+    if (bNegative || *p == '+') {
+        ++p;
+    }
+    // from_chars for an unsigned type takes no sign of its own, so a second
+    // sign fails here.
+    Magnitude magnitude = 0;
+    const std::from_chars_result result = std::from_chars(p, pEnd, magnitude);
+    if (result.ec != std::errc() || result.ptr != pEnd) {
+        return T(0);
+    }
+    if constexpr (std::is_signed<T>::value) {
+        const Magnitude nMax = static_cast<Magnitude>(std::numeric_limits<T>::max());
+        if (magnitude > nMax + (bNegative ? 1u : 0u)) {
+            return T(0);
+        }
+        return bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
+    } else {
+        return bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
+    }
+}
+
+// The words inf, infinity and nan, in any case, after an optional sign; nan
+// may be followed by a part in parentheses that ends the text. Returns false
+// when the text is not one of them.
+template <class T>
+bool ReadSpecialWord(const char* p, const char* pEnd, T& Value) {
+    const bool bNegative = *p == '-';
+    if (bNegative || *p == '+') {
+        ++p;
+    }
+    const std::size_t n = static_cast<std::size_t>(pEnd - p);
+    if (n < 3) {
+        return false;
+    }
+    if (EqualsLower(p, "nan", 3)) {
+        if (n > 3 && (n < 5 || p[3] != '(' || pEnd[-1] != ')')) {
+            return false;
+        }
+        Value = std::copysign(std::numeric_limits<T>::quiet_NaN(), bNegative ? T(-1) : T(1));
+        return true;
+    }
+    if ((n == 3 && EqualsLower(p, "inf", 3)) || (n == 8 && EqualsLower(p, "infinity", 8))) {
+        Value = bNegative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        return true;
+    }
+    return false;
+}
+
+// The decimal grammar: optional sign, digits with at most one point and at
+// least one digit, then optionally 'e' or 'E', an optional sign and digits.
+// On success pNumber points past a '+' (from_chars does not take one) and
+// nScale tells whether the number lies above 1 (positive) or below it, which
+// decides between overflow and underflow when from_chars reports a range
+// error.
+bool MatchDecimal(const char* p, const char* pEnd, const char*& pNumber, long long& nScale) {
+    pNumber = p;
+    if (*p == '+') {
+        pNumber = ++p;
+    } else if (*p == '-') {
+        ++p;
+    }
+    long long nIntegerDigits = 0;
+    long long nLeadingFractionZeros = 0;
+    bool bNonZero = false;
+    bool bDigits = false;
+    for (; p != pEnd && IsDigit(*p); ++p) {
+        bDigits = true;
+        if (*p != '0' || bNonZero) {
+            bNonZero = true;
+            ++nIntegerDigits;
+        }
+    }
+    if (p != pEnd && *p == '.') {
+        for (++p; p != pEnd && IsDigit(*p); ++p) {
+            bDigits = true;
+            if (!bNonZero) {
+                if (*p == '0') {
+                    ++nLeadingFractionZeros;
+                } else {
+                    bNonZero = true;
+                }
+            }
+        }
+    }
+    if (!bDigits) {
+        return false;
+    }
+    long long nExponent = 0;
+    if (p != pEnd && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool bNegativeExponent = p != pEnd && *p == '-';
+        if (p != pEnd && (*p == '-' || *p == '+')) {
+            ++p;
+        }
+        if (p == pEnd) {
+            return false;
+        }
+        constexpr long long kExponentCap = 1000000000;
+        for (; p != pEnd && IsDigit(*p); ++p) {
+            if (nExponent < kExponentCap) {
+                nExponent = nExponent * 10 + (*p - '0');
+            }
+        }
+        if (bNegativeExponent) {
+            nExponent = -nExponent;
+        }
+    }
+    if (p != pEnd) {
+        return false;
+    }
+    nScale = nExponent + (nIntegerDigits > 0 ? nIntegerDigits : -nLeadingFractionZeros);
+    return true;
+}
+
+template <class T>
+T FastTextToFloating(const std::string& strText) {
+    const char* const pBegin = strText.data();
+    const char* const pEnd = pBegin + strText.size();
+    T value = T(0);
+    if (ReadSpecialWord(pBegin, pEnd, value)) {
+        return value;
+    }
+    const char* pNumber = nullptr;
+    long long nScale = 0;
+    if (!MatchDecimal(pBegin, pEnd, pNumber, nScale)) {
+        return T(0);
+    }
+    const std::from_chars_result result = std::from_chars(pNumber, pEnd, value);
+    if (result.ec == std::errc() && result.ptr == pEnd) {
+        return value;
+    }
+    // Beyond the largest finite value the read fails. A range error for a tiny
+    // number is underflow, which is no failure; the stream gives the nearest
+    // subnormal or zero there, so that rare case is left to it.
+    if (result.ec == std::errc::result_out_of_range && nScale <= 0) {
+        return BoostTextToNumber<T>(strText);
+    }
+    return T(0);
+}
+
+}  // namespace
+
+template <class T>
+std::string NumberToText(const T& Value) {
+    return ClassicLocale() ? FastNumberToText(Value) : BoostNumberToText(Value);
+}
+
+template <class T>
+T TextToNumber(const std::string& strText) {
+    if (strText.empty()) {
+        return T(0);
+    }
+    if (!ClassicLocale()) {
+        return BoostTextToNumber<T>(strText);
+    }
+    if constexpr (std::is_floating_point<T>::value) {
+        return FastTextToFloating<T>(strText);
+    } else {
+        return FastTextToInteger<T>(strText);
+    }
+}
+
+#define ZR_INSTANTIATE(Type)                                   \
+    template std::string NumberToText<Type>(const Type&);      \
+    template Type TextToNumber<Type>(const std::string&);      \
+    template std::string BoostNumberToText<Type>(const Type&); \
+    template Type BoostTextToNumber<Type>(const std::string&);
 ZR_INSTANTIATE(int)
 ZR_INSTANTIATE(unsigned int)
 ZR_INSTANTIATE(float)

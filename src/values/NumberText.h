@@ -13,4 +13,14 @@ std::string NumberToText(const T& Value);
 template <class T>
 T TextToNumber(const std::string& strText);
 
+// The stream-based conversions through Boost.Format and Boost.LexicalCast.
+// They follow the global locale and are what the two functions above use
+// whenever it is not the classic one; in the classic locale those produce the
+// same results with std::to_chars / std::from_chars.
+template <class T>
+std::string BoostNumberToText(const T& Value);
+
+template <class T>
+T BoostTextToNumber(const std::string& strText);
+
 #endif
