@@ -1,0 +1,429 @@
+// The text value and the attribute record: the text forms of numbers, the
+// acceptance rules of the typed reads, the date/time form and the behaviour
+// of the numeric setters when memory runs out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <locale>
+#include <new>
+#include <string>
+
+#include "zrXMLParser.h"
+
+// Global allocation can be made to fail on demand, to drive the numeric
+// setters into their failure path. The replacements are kept out of line so
+// that the compiler never sees malloc paired with a delete expression.
+namespace {
+std::atomic<bool> g_bFailAllocation{false};
+}  // namespace
+
+__attribute__((noinline)) void* operator new(std::size_t nSize) {
+    if (g_bFailAllocation) {
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(nSize == 0 ? 1 : nSize)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t nSize) { return operator new(nSize); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFloatInf = std::numeric_limits<float>::infinity();
+constexpr double kDoubleInf = std::numeric_limits<double>::infinity();
+constexpr float kFloatNan = std::numeric_limits<float>::quiet_NaN();
+constexpr double kDoubleNan = std::numeric_limits<double>::quiet_NaN();
+
+class FailingAllocation {
+public:
+    FailingAllocation() { g_bFailAllocation = true; }
+    ~FailingAllocation() { g_bFailAllocation = false; }
+};
+
+// Sets the global locale for one scope.
+class GlobalLocale {
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    std::locale m_previous;
+};
+
+// Formats like the classic locale but is a distinct locale, so the
+// conversions can't take any shortcut reserved for the classic one.
+std::locale ClassicCopy() { return std::locale(std::locale::classic(), new std::numpunct<char>()); }
+
+// The conversion tables are checked under both.
+template <class Check>
+void InEachLocale(Check check) {
+    for (const bool bClassic : {true, false}) {
+        SCOPED_TRACE(bClassic ? "classic locale" : "copy of the classic locale");
+        const GlobalLocale locale(bClassic ? std::locale::classic() : ClassicCopy());
+        check();
+    }
+}
+
+bool IsAllZero(const SYSTEMTIME& st) {
+    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
+           st.wSecond == 0 && st.wMilliseconds == 0;
+}
+
+SYSTEMTIME SomeTime() {
+    SYSTEMTIME st;
+    st.wYear = 2024;
+    st.wMonth = 5;
+    st.wDayOfWeek = 3;
+    st.wDay = 15;
+    st.wHour = 12;
+    st.wMinute = 30;
+    st.wSecond = 45;
+    st.wMilliseconds = 500;
+    return st;
+}
+
+// Equal including the sign of zero and, for NaN, the sign bit.
+template <class T>
+::testing::AssertionResult SameFloating(T expected, T actual) {
+    const bool bSame = std::isnan(expected) ? std::isnan(actual) : expected == actual;
+    if (bSame && std::signbit(expected) == std::signbit(actual)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "expected " << expected << " (signbit " << std::signbit(expected)
+                                         << "), got " << actual << " (signbit " << std::signbit(actual) << ")";
+}
+
+template <class T>
+std::string TextOf(const T& Value) {
+    zrXmlValue set;
+    EXPECT_EQ(set.SetXmlValue(Value), 1);
+    // The constructor renders exactly as the setter does.
+    EXPECT_EQ(zrXmlValue(Value).GetText(), set.GetText());
+    return set.GetXmlValueString();
+}
+
+TEST(ValueTextForms, FloatingPointExamplesInBothWidths) {
+    struct Row {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1234567, "1.23457e+06"},
+        {999999.5, "1e+06"},
+        {100000, "100000"},
+        {123.456789, "123.457"},
+        {3, "3"},
+        {-2.5, "-2.5"},
+        {0.1, "0.1"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {0, "0"},
+        {1e100, "1e+100"},
+        {-0.000123456789, "-0.000123457"},
+    };
+    InEachLocale([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.text);
+            EXPECT_EQ(TextOf(row.value), row.text);
+            if (std::fabs(row.value) < 1e38) {
+                EXPECT_EQ(TextOf(static_cast<float>(row.value)), row.text);
+            }
+        }
+    });
+}
+
+TEST(ValueTextForms, SpecialFloatingValues) {
+    struct Row {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {kDoubleInf, "inf"}, {-kDoubleInf, "-inf"}, {kDoubleNan, "nan"}, {-kDoubleNan, "-nan"}, {-0.0, "-0"},
+    };
+    InEachLocale([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.text);
+            EXPECT_EQ(TextOf(row.value), row.text);
+            EXPECT_EQ(TextOf(static_cast<float>(row.value)), row.text);
+        }
+    });
+}
+
+TEST(ValueTextForms, IntegerLimitsAndRoundTrips) {
+    InEachLocale([] {
+        EXPECT_EQ(TextOf(INT_MIN), "-2147483648");
+        EXPECT_EQ(TextOf(INT_MAX), "2147483647");
+        EXPECT_EQ(TextOf(0), "0");
+        EXPECT_EQ(TextOf(-7), "-7");
+        EXPECT_EQ(TextOf(UINT_MAX), "4294967295");
+        EXPECT_EQ(TextOf(0u), "0");
+        EXPECT_EQ(TextOf(ULLONG_MAX), "18446744073709551615");
+        EXPECT_EQ(TextOf(0ull), "0");
+
+        EXPECT_EQ(zrXmlValue(INT_MIN).GetXmlValueInt(), INT_MIN);
+        EXPECT_EQ(zrXmlValue(UINT_MAX).GetXmlValueDWORD(), UINT_MAX);
+        EXPECT_EQ(zrXmlValue(ULLONG_MAX).GetXmlValueULONGLONG(), ULLONG_MAX);
+    });
+}
+
+TEST(ValueTextForms, FloatingRoundTripLosesDigitsBeyondSix) {
+    EXPECT_EQ(zrXmlValue(1234567.0).GetXmlValueDouble(), 1234570.0);
+    EXPECT_EQ(zrXmlValue(1234567.0f).GetXmlValueFloat(), 1234570.0f);
+    EXPECT_TRUE(SameFloating(-kDoubleInf, zrXmlValue(-kDoubleInf).GetXmlValueDouble()));
+    EXPECT_TRUE(SameFloating(-kDoubleNan, zrXmlValue(-kDoubleNan).GetXmlValueDouble()));
+}
+
+// Every row is read in all five numeric forms.
+TEST(ValueReading, AcceptanceRules) {
+    struct Row {
+        std::string text;
+        int nInt;
+        unsigned int nDword;
+        unsigned long long nUll;
+        float fFloat;
+        double dDouble;
+    };
+    const Row rows[] = {
+        // The documented examples.
+        {"", 0, 0, 0, 0, 0},
+        {"42", 42, 42, 42, 42, 42},
+        {"+42", 42, 42, 42, 42, 42},
+        {"007", 7, 7, 7, 7, 7},
+        {"-1", -1, 4294967295u, 18446744073709551615ull, -1, -1},
+        {" 42", 0, 0, 0, 0, 0},
+        {"42 ", 0, 0, 0, 0, 0},
+        {"3.5", 0, 0, 0, 3.5f, 3.5},
+        {"1e+06", 0, 0, 0, 1e6f, 1e6},
+        {"1e", 0, 0, 0, 0, 0},
+        {"0x1A", 0, 0, 0, 0, 0},
+        {"1,000", 0, 0, 0, 0, 0},
+        {"2147483648", 0, 2147483648u, 2147483648ull, 2147483648.0f, 2147483648.0},
+        {"4294967296", 0, 0, 4294967296ull, 4294967296.0f, 4294967296.0},
+        {"INF", 0, 0, 0, kFloatInf, kDoubleInf},
+        {"-nan", 0, 0, 0, -kFloatNan, -kDoubleNan},
+        {"nan(1)", 0, 0, 0, kFloatNan, kDoubleNan},
+        // Signs and leading zeros.
+        {"-0", 0, 0, 0, -0.0f, -0.0},
+        {"+0", 0, 0, 0, 0, 0},
+        {"000000000000000000000000042", 42, 42, 42, 42, 42},
+        {"-007", -7, 4294967289u, 18446744073709551609ull, -7, -7},
+        {"+-1", 0, 0, 0, 0, 0},
+        {"--1", 0, 0, 0, 0, 0},
+        {"-", 0, 0, 0, 0, 0},
+        {"+", 0, 0, 0, 0, 0},
+        {"4 2", 0, 0, 0, 0, 0},
+        {"\t42", 0, 0, 0, 0, 0},
+        {"42\n", 0, 0, 0, 0, 0},
+        // Limits and one past them; '-' wraps for the unsigned forms.
+        {"2147483647", INT_MAX, 2147483647u, 2147483647ull, 2147483647.0f, 2147483647.0},
+        {"-2147483648", INT_MIN, 2147483648u, 18446744071562067968ull, -2147483648.0f, -2147483648.0},
+        {"-2147483649", 0, 2147483647u, 18446744071562067967ull, -2147483649.0f, -2147483649.0},
+        {"4294967295", 0, UINT_MAX, 4294967295ull, 4294967295.0f, 4294967295.0},
+        {"-4294967295", 0, 1u, 18446744069414584321ull, -4294967295.0f, -4294967295.0},
+        {"-4294967296", 0, 0, 18446744069414584320ull, -4294967296.0f, -4294967296.0},
+        {"18446744073709551615", 0, 0, ULLONG_MAX, 18446744073709551615.0f, 18446744073709551615.0},
+        {"18446744073709551616", 0, 0, 0, 18446744073709551616.0f, 18446744073709551616.0},
+        {"-18446744073709551615", 0, 0, 1ull, -18446744073709551615.0f, -18446744073709551615.0},
+        {"99999999999999999999999", 0, 0, 0, 99999999999999999999999.0f, 99999999999999999999999.0},
+        // Decimal point forms.
+        {".5", 0, 0, 0, 0.5f, 0.5},
+        {"5.", 0, 0, 0, 5, 5},
+        {"-.5", 0, 0, 0, -0.5f, -0.5},
+        {".", 0, 0, 0, 0, 0},
+        {"1.2.3", 0, 0, 0, 0, 0},
+        {"1.5e", 0, 0, 0, 0, 0},
+        {"1E5", 0, 0, 0, 1e5f, 1e5},
+        {".5e-1", 0, 0, 0, 0.05f, 0.05},
+        {"e5", 0, 0, 0, 0, 0},
+        {"1e5.5", 0, 0, 0, 0, 0},
+        {"12abc", 0, 0, 0, 0, 0},
+        // Range of the floating forms: overflow fails, underflow does not.
+        {"1e400", 0, 0, 0, 0, 0},
+        {"-1e400", 0, 0, 0, 0, 0},
+        {"1e39", 0, 0, 0, 0, 1e39},
+        {"-1e39", 0, 0, 0, 0, -1e39},
+        {"3.4028235e38", 0, 0, 0, std::numeric_limits<float>::max(), 3.4028235e38},
+        {"1.7976931348623157e308", 0, 0, 0, 0, std::numeric_limits<double>::max()},
+        {"1e-40", 0, 0, 0, 1e-40f, 1e-40},
+        {"4.9406564584124654e-324", 0, 0, 0, 0, std::numeric_limits<double>::denorm_min()},
+        {"1e-400", 0, 0, 0, 0, 0},
+        {"-1e-400", 0, 0, 0, -0.0f, -0.0},
+        // The special words.
+        {"inf", 0, 0, 0, kFloatInf, kDoubleInf},
+        {"Infinity", 0, 0, 0, kFloatInf, kDoubleInf},
+        {"iNf", 0, 0, 0, kFloatInf, kDoubleInf},
+        {"-infinity", 0, 0, 0, -kFloatInf, -kDoubleInf},
+        {"+INF", 0, 0, 0, kFloatInf, kDoubleInf},
+        {"infin", 0, 0, 0, 0, 0},
+        {"infinityx", 0, 0, 0, 0, 0},
+        {"infx", 0, 0, 0, 0, 0},
+        {"NAN()", 0, 0, 0, kFloatNan, kDoubleNan},
+        {"nan", 0, 0, 0, kFloatNan, kDoubleNan},
+        {"+nan", 0, 0, 0, kFloatNan, kDoubleNan},
+        {"-NaN(abc)", 0, 0, 0, -kFloatNan, -kDoubleNan},
+        {"nanx", 0, 0, 0, 0, 0},
+        {"nan(", 0, 0, 0, 0, 0},
+        {"nan(1)x", 0, 0, 0, 0, 0},
+        // A trailing exponent mark or sign fails.
+        {"1e+", 0, 0, 0, 0, 0},
+        {"1e-", 0, 0, 0, 0, 0},
+        {"1E", 0, 0, 0, 0, 0},
+        {"1.5+", 0, 0, 0, 0, 0},
+        {"1.5-", 0, 0, 0, 0, 0},
+        // Hexadecimal and grouping.
+        {"0x10", 0, 0, 0, 0, 0},
+        {"0x1p3", 0, 0, 0, 0, 0},
+        {"1 000", 0, 0, 0, 0, 0},
+        {"1'000", 0, 0, 0, 0, 0},
+        {"1_000", 0, 0, 0, 0, 0},
+    };
+    InEachLocale([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE("text \"" + row.text + "\"");
+            const zrXmlValue value(row.text);
+            EXPECT_EQ(value.GetXmlValueString(), row.text);
+            EXPECT_EQ(value.GetXmlValueInt(), row.nInt);
+            EXPECT_EQ(value.GetXmlValueDWORD(), row.nDword);
+            EXPECT_EQ(value.GetXmlValueULONGLONG(), row.nUll);
+            EXPECT_TRUE(SameFloating(row.fFloat, value.GetXmlValueFloat()));
+            EXPECT_TRUE(SameFloating(row.dDouble, value.GetXmlValueDouble()));
+            EXPECT_TRUE(IsAllZero(value.GetXmlValueTIME()));
+            EXPECT_EQ(value.GetText(), row.text) << "a read changed the text";
+        }
+    });
+}
+
+TEST(ValueReading, ReadsAcrossForms) {
+    const zrXmlValue minusFive(-5);
+    EXPECT_EQ(minusFive.GetXmlValueString(), "-5");
+    EXPECT_EQ(minusFive.GetXmlValueDWORD(), 4294967291u);
+    EXPECT_EQ(minusFive.GetXmlValueULONGLONG(), 18446744073709551611ull);
+    EXPECT_EQ(minusFive.GetXmlValueDouble(), -5.0);
+
+    const zrXmlValue twoAndHalf(2.5);
+    EXPECT_EQ(twoAndHalf.GetXmlValueInt(), 0);
+    EXPECT_EQ(twoAndHalf.GetXmlValueDWORD(), 0u);
+    EXPECT_EQ(twoAndHalf.GetXmlValueULONGLONG(), 0u);
+    EXPECT_EQ(twoAndHalf.GetXmlValueFloat(), 2.5f);
+}
+
+TEST(ValueText, NewValueAndTextKeptVerbatim) {
+    const zrXmlValue fresh;
+    EXPECT_EQ(fresh.GetXmlValueString(), "");
+    EXPECT_EQ(fresh.GetXmlValueInt(), 0);
+    EXPECT_EQ(fresh.GetXmlValueDWORD(), 0u);
+    EXPECT_EQ(fresh.GetXmlValueULONGLONG(), 0u);
+    EXPECT_EQ(fresh.GetXmlValueFloat(), 0.0f);
+    EXPECT_EQ(fresh.GetXmlValueDouble(), 0.0);
+    EXPECT_TRUE(IsAllZero(fresh.GetXmlValueTIME()));
+
+    const std::string strPadded("  a &lt; b\0c  ", 14);
+    zrXmlValue value(strPadded);
+    EXPECT_EQ(value.GetXmlValueString(), strPadded);
+    EXPECT_EQ(value.SetXmlValue(std::string("x")), 1);
+    EXPECT_EQ(value.GetXmlValueString(), "x");
+}
+
+TEST(ValueTime, CarriesNoData) {
+    zrXmlValue value(std::string("abc"));
+    EXPECT_EQ(value.SetXmlValue(SomeTime()), 1);
+    EXPECT_EQ(value.GetXmlValueString(), "abc");
+    EXPECT_TRUE(IsAllZero(value.GetXmlValueTIME()));
+
+    EXPECT_EQ(zrXmlValue(SomeTime()).GetXmlValueString(), "");
+    EXPECT_TRUE(IsAllZero(zrXmlValue(std::string("2024-05-15 12:30:45")).GetXmlValueTIME()));
+}
+
+// In the classic locale a short number may be rendered without touching the
+// heap, so there only a text too long for the string's inline buffer is sure
+// to need memory. Any other global locale renders through Boost.Format, which
+// always allocates.
+TEST(ValueSetterFailure, NumericSetterKeepsOldTextWhenMemoryRunsOut) {
+    const std::string strOld = "old text that is long enough to live on the heap";
+    {
+        zrXmlValue value(strOld);
+        int nResult = -1;
+        {
+            FailingAllocation failing;
+            nResult = value.SetXmlValue(18446744073709551615ull);
+        }
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(value.GetText(), strOld);
+    }
+
+    struct Row {
+        const char* form;
+        std::function<int(zrXmlValue&)> set;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"Int", [](zrXmlValue& v) { return v.SetXmlValue(-123456789); }, "-123456789"},
+        {"DWORD", [](zrXmlValue& v) { return v.SetXmlValue(4000000000u); }, "4000000000"},
+        {"Float", [](zrXmlValue& v) { return v.SetXmlValue(2.5f); }, "2.5"},
+        {"Double", [](zrXmlValue& v) { return v.SetXmlValue(1234567.0); }, "1.23457e+06"},
+        {"ULONGLONG", [](zrXmlValue& v) { return v.SetXmlValue(42ull); }, "42"},
+    };
+    const GlobalLocale otherLocale(ClassicCopy());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.form);
+        zrXmlValue value(strOld);
+        int nResult = -1;
+        {
+            FailingAllocation failing;
+            nResult = row.set(value);
+        }
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(value.GetText(), strOld);
+        EXPECT_EQ(row.set(value), 1) << "the setter works again once memory is back";
+        EXPECT_EQ(value.GetText(), row.text);
+    }
+}
+
+TEST(ValueSetterFailure, ConstructorAndElementSetterSwallowTheFailure) {
+    const GlobalLocale otherLocale(ClassicCopy());
+    zrXmlElement element(std::string("e"), zrXmlValue(std::string("old")));
+    int nResult = -1;
+    bool bConstructedEmpty = false;
+    {
+        FailingAllocation failing;
+        bConstructedEmpty = zrXmlValue(42).GetText().empty();
+        nResult = element.SetElementValue(7.25);
+    }
+    EXPECT_TRUE(bConstructedEmpty);
+    EXPECT_EQ(nResult, 1);
+    EXPECT_EQ(element.GetElementString(), "old");
+}
+
+TEST(AttributeRecord, ConstructionAndValueReference) {
+    const zrAttribute empty;
+    EXPECT_EQ(empty.GetAttributeName(), "");
+    EXPECT_EQ(empty.GetAttributeValue().GetXmlValueString(), "");
+
+    zrAttribute record(std::string("id"), zrXmlValue(std::string("x")));
+    EXPECT_EQ(record.GetAttributeName(), "id");
+    EXPECT_EQ(record.GetAttributeValue().SetXmlValue(5), 1);
+    EXPECT_EQ(record.GetAttributeValue().GetXmlValueString(), "5");
+    EXPECT_EQ(record.GetAttributeValue().GetXmlValueInt(), 5);
+
+    zrAttribute copy = record;
+    EXPECT_EQ(copy.SetAttributeName(""), 1);
+    EXPECT_EQ(copy.SetAttributeValue(zrXmlValue(std::string(" y "))), 1);
+    EXPECT_EQ(copy.GetAttributeName(), "");
+    EXPECT_EQ(copy.GetAttributeValue().GetXmlValueString(), " y ");
+    EXPECT_EQ(record.GetAttributeName(), "id") << "a copy shares nothing with its source";
+    EXPECT_EQ(record.GetAttributeValue().GetXmlValueString(), "5");
+}
+
+TEST(Version, IsOnePointZero) { EXPECT_STREQ(GetVersion(), "1.0.0"); }
+
+}  // namespace
