@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Compares the binary interface of the freshly built library with the 1.0.0
+# baseline in abi/ and fails on any change: hosts call element operations by
+# their vtable slot and the facade by its exported symbols.
+#
+# Usage: 60-abi.sh [library]            check (default build/libKQ_XMLParser.so.1.0.0)
+#        60-abi.sh --update [library]   rewrite the baseline (only for a new major version)
+#
+# The library must be built with debug info (RelWithDebInfo, the default).
+# Types not defined in the public header are dropped, so the internal classes
+# behind the facade's document pointer can change freely.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+update=0
+if [ "${1:-}" = --update ]; then
+    update=1
+    shift
+fi
+library=${1:-build/libKQ_XMLParser.so.1.0.0}
+baseline=abi/KQ_XMLParser.abi
+
+if ! readelf -S "$library" | grep -q '\.debug_info'; then
+    echo "$library has no debug info; build it as RelWithDebInfo" >&2
+    exit 1
+fi
+
+dump() {
+    abidw --headers-dir "$PWD/include" --drop-private-types --no-corpus-path --no-comp-dir-path "$library"
+}
+
+if [ $update -eq 1 ]; then
+    dump >"$baseline"
+    echo "wrote $baseline"
+    exit 0
+fi
+
+current=$(mktemp)
+trap 'rm -f "$current"' EXIT
+dump >"$current"
+if abidiff "$baseline" "$current"; then
+    echo "ABI unchanged against $baseline"
+else
+    echo "ABI of $library differs from $baseline (abidiff exit code above)" >&2
+    exit 1
+fi
