@@ -1,0 +1,96 @@
+// Trees far deeper than any call stack could follow: the offspring search and
+// the removal must not recurse per level. Each test runs on a thread with a
+// 1 MiB stack, so one frame per level would overflow it long before the end.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+
+namespace {
+
+constexpr std::size_t kSmallStack = 1u << 20;
+constexpr int kChainDepth = 1000000;
+
+void* RunBody(void* body) {
+    (*static_cast<std::function<void()>*>(body))();
+    return nullptr;
+}
+
+void OnSmallStack(std::function<void()> body) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, RunBody, &body), 0);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+// A chain below the root, one element per level; the elements in order from
+// the root's child down to the deepest.
+std::vector<KQ::iXmlElement*> BuildChain(KQ::iXmlElement* root, int depth, const std::string& name) {
+    std::vector<KQ::iXmlElement*> chain;
+    chain.reserve(depth);
+    KQ::iXmlElement* element = root;
+    for (int i = 0; i < depth; ++i) {
+        element = element->AddChildElement(name);
+        chain.push_back(element);
+    }
+    return chain;
+}
+
+TEST(HeavyDeepTrees, OffspringSearchFindsTheDeepestElement) {
+    OnSmallStack([] {
+        KQ::KQ_GXMLParser parser;
+        KQ::iXmlElement* root = parser.GetRootElement();
+        std::vector<KQ::iXmlElement*> chain = BuildChain(root, kChainDepth - 1, "link");
+        KQ::iXmlElement* deepest = chain.back()->AddChildElement("bottom");
+        EXPECT_EQ(root->FindOffspringElement("bottom"), deepest);
+        EXPECT_EQ(root->FindOffspringElement("bottom"), nullptr);
+        EXPECT_EQ(chain[0]->FindOffspringElement("bottom"), deepest);
+    });
+}
+
+// Past depth 2147 every global index saturates at the largest int, so a walk
+// over one name returns depths 2 to 2148, one element each, and ends.
+TEST(HeavyDeepTrees, WalkOverOneNameEnds) {
+    OnSmallStack([] {
+        KQ::KQ_GXMLParser parser;
+        KQ::iXmlElement* root = parser.GetRootElement();
+        std::vector<KQ::iXmlElement*> chain = BuildChain(root, kChainDepth, "n");
+        std::vector<KQ::iXmlElement*> hits;
+        std::set<KQ::iXmlElement*> distinct;
+        for (KQ::iXmlElement* hit = root->FindOffspringElement("n"); hit != nullptr && hits.size() <= chain.size();
+             hit = root->FindOffspringElement("n")) {
+            hits.push_back(hit);
+            distinct.insert(hit);
+        }
+        ASSERT_EQ(hits.size(), 2147u);
+        EXPECT_EQ(distinct.size(), hits.size());
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            ASSERT_EQ(hits[i], chain[i]) << "hit " << i;
+        }
+        EXPECT_EQ(root->FindOffspringElement("n"), nullptr);
+    });
+}
+
+TEST(HeavyDeepTrees, RemovingADeepChainDoesNotRecurse) {
+    OnSmallStack([] {
+        KQ::KQ_GXMLParser parser;
+        KQ::iXmlElement* root = parser.GetCreateRootElement("r");
+        KQ::iXmlElement* top = BuildChain(root, kChainDepth, "n").front();
+        EXPECT_EQ(root->RemoveChildElement(top), 1);
+        BuildChain(root, kChainDepth, "n");
+        EXPECT_EQ(root->RemoveChildElement("n"), 1);
+        EXPECT_EQ(root->FindOffspringElement("n"), nullptr);
+        EXPECT_EQ(parser.GetXml(), "<r/>\n");
+        BuildChain(root, kChainDepth, "n");
+    });
+}
+
+}  // namespace
