@@ -1,0 +1,170 @@
+// inventory_report: reads a warehouse inventory, reports stock value and items
+// to reorder, records a delivery and the reorders in the document, drops
+// discontinued items, and writes the updated document.
+//
+//   inventory_report [--output FILE] [INVENTORY.xml]
+//
+// Without an input the bundled sample is read; without --output the result
+// goes to inventory-report.xml in the current folder. The input is never
+// overwritten.
+#include <KQ_XMLParser.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDefaultOutput = "inventory-report.xml";
+
+struct Options {
+    std::string input = KQ_INVENTORY_SAMPLE;
+    std::string output = kDefaultOutput;
+};
+
+int Usage(const char* program) {
+    std::cerr << "usage: " << program << " [--output FILE] [INVENTORY.xml]\n";
+    return 2;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+}
+
+struct Totals {
+    unsigned int items = 0;
+    unsigned long long units = 0;
+    double value = 0.0;
+};
+
+// Walks every item of every location; items below their reorder level get a
+// reorder record, discontinued ones are collected for removal.
+void ReportItems(KQ::iXmlElement* root, Totals& totals, std::vector<KQ::iXmlElement*>& discontinued,
+                 std::vector<std::pair<KQ::iXmlElement*, KQ::iXmlElement*>>& locationItems) {
+    while (KQ::iXmlElement* location = root->FindChildElement("location")) {
+        std::cout << "Location " << location->GetAttributeString("code") << " (aisle "
+                  << location->GetAttributeInt("aisle") << ")\n";
+        while (KQ::iXmlElement* item = location->FindChildElement("item")) {
+            const std::string sku = item->GetAttributeString("sku");
+            const unsigned int quantity = item->GetChildElementDWORD("quantity");
+            const unsigned int reorderLevel = item->GetChildElementDWORD("reorderLevel");
+            const double price = item->GetChildElementDouble("unitPrice");
+            KQ::iXmlElement* unit = item->FindChildElement("quantity");
+            const std::string unitName = unit != nullptr ? unit->GetAttributeString("unit") : std::string();
+
+            std::printf("  %-12s %-36s %6u %-5s at %8.2f\n", sku.c_str(), item->GetChildElementString("name").c_str(),
+                        quantity, unitName.c_str(), price);
+            ++totals.items;
+            totals.units += quantity;
+            totals.value += quantity * price;
+
+            if (item->GetAttributeString("discontinued") == "true") {
+                discontinued.push_back(item);
+            } else if (quantity < reorderLevel) {
+                const unsigned int order = 2 * reorderLevel - quantity;
+                KQ::iXmlElement* reorder = item->AddChildElement("reorder", std::string("pending"));
+                reorder->AddAttribute("quantity", order);
+                if (KQ::iXmlElement* supplier = item->FindChildElement("supplier")) {
+                    reorder->AddAttribute("supplier", supplier->GetAttributeInt("id"));
+                }
+                std::cout << "    below reorder level " << reorderLevel << ": ordering " << order << "\n";
+            }
+            locationItems.emplace_back(location, item);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool bInputGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--output" || arg == "-o") {
+            if (++i == argc) return Usage(argv[0]);
+            options.output = argv[i];
+        } else if (arg == "--help" || arg == "-h") {
+            Usage(argv[0]);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage(argv[0]);
+        } else if (!bInputGiven) {
+            options.input = arg;
+            bInputGiven = true;
+        } else {
+            return Usage(argv[0]);
+        }
+    }
+    if (SameFile(options.input, options.output)) {
+        std::cerr << "inventory_report: refusing to write the report over its input " << options.input << "\n";
+        return 2;
+    }
+
+    KQ::KQ_GXMLParser document;
+    if (!document.LoadFromFile(options.input)) {
+        std::cerr << "inventory_report: cannot read an XML document from " << options.input
+                  << " (missing, unreadable, empty or not well-formed)\n";
+        return 1;
+    }
+    KQ::iXmlElement* root = document.GetRootElement();
+    std::cout << "Warehouse " << root->GetAttributeString("warehouse") << ", revision "
+              << root->GetAttributeInt("revision") << ", updated " << root->GetChildElementString("updated") << "\n";
+
+    Totals totals;
+    std::vector<KQ::iXmlElement*> discontinued;
+    std::vector<std::pair<KQ::iXmlElement*, KQ::iXmlElement*>> locationItems;
+    ReportItems(root, totals, discontinued, locationItems);
+    std::printf("%u items, %llu units, stock value %.2f %s\n", totals.items, totals.units, totals.value,
+                root->GetAttributeString("currency").c_str());
+
+    // A delivery of 500 arrived for the first item: its quantity is edited in place.
+    if (!locationItems.empty()) {
+        KQ::iXmlElement* first = locationItems.front().second;
+        // The walk above already found this item's quantity; a search by the
+        // same name would go on to the next one, so start it over.
+        first->ResetChildElementPos();
+        if (KQ::iXmlElement* quantity = first->FindChildElement("quantity")) {
+            quantity->SetElementValue(quantity->GetElementDWORD() + 500u);
+            std::cout << "Delivery booked: " << first->GetAttributeString("sku") << " now "
+                      << quantity->GetElementString() << "\n";
+        }
+        // A new article is stocked right behind it, and the document's stamp
+        // goes in front of everything else.
+        KQ::iXmlElement* location = locationItems.front().first;
+        KQ::iXmlElement* added = location->InsertChildElementAfter("item", first);
+        added->AddAttribute("sku", std::string("WASHER-M8"));
+        added->AddAttribute("category", std::string("fasteners"));
+        added->AddChildElement("name", std::string("Washer M8, zinc plated"));
+        added->AddChildElement("quantity", 0u)->AddAttribute("unit", std::string("pcs"));
+        added->AddChildElement("reorderLevel", 500u);
+        added->AddChildElement("unitPrice", 0.02);
+    }
+    root->InsertChildElementBefore("reportedBy", std::string("inventory_report"), nullptr);
+
+    for (KQ::iXmlElement* item : discontinued) {
+        for (const auto& entry : locationItems) {
+            if (entry.second == item) {
+                std::cout << "Removing discontinued " << item->GetAttributeString("sku") << "\n";
+                entry.first->RemoveChildElement(item);
+            }
+        }
+    }
+
+    KQ::iXmlElement* summary = root->AddChildElement("summary");
+    summary->AddChildElement("items", totals.items);
+    summary->AddChildElement("units", totals.units);
+    summary->AddChildElement("stockValue", totals.value);
+
+    std::cout << "\n" << document.GetXml();
+    if (!document.SaveToFile(options.output)) {
+        std::cerr << "inventory_report: cannot write " << options.output << "\n";
+        return 1;
+    }
+    std::cout << "\nSaved to " << options.output << "\n";
+    return 0;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks the example host: run.sh CHECK PROGRAM WORK_DIR SAMPLE, where CHECK is
+#   sample    - it reports on its sample and saves the edited document
+#   missing   - an input that can't be read gives exit status 1 and no output file
+#   own-input - it refuses to write over its input
+set -euo pipefail
+check=$1 program=$2 work=$3 sample=$4
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+case "$check" in
+    sample)
+        "$program" > stdout.txt || fail "exit status $? on the sample"
+        test -s inventory-report.xml || fail "no inventory-report.xml"
+        grep -q 'sku="WASHER-M8"' inventory-report.xml || fail "inserted item missing"
+        grep -q '<quantity unit="pcs">1700</quantity>' inventory-report.xml || fail "edited quantity missing"
+        if grep -q 'TAPE-PVC-19' inventory-report.xml; then fail "removed item still there"; fi
+        # The saved file holds the text the program printed.
+        sed -n '/^<inventory /,/^<\/inventory>$/p' stdout.txt | cmp -s - inventory-report.xml ||
+            fail "printed text differs from the saved file"
+        "$program" --output other.xml "$sample" > /dev/null || fail "explicit input and output"
+        cmp -s other.xml inventory-report.xml || fail "explicit input gives another result"
+        ;;
+    missing)
+        status=0
+        "$program" --output report.xml "$work/no-such-file.xml" > /dev/null 2> stderr.txt || status=$?
+        test "$status" -eq 1 || fail "exit status $status for a missing input"
+        grep -q 'no-such-file.xml' stderr.txt || fail "error does not name the input"
+        test ! -e report.xml || fail "output written for a missing input"
+        ;;
+    own-input)
+        cp "$sample" copy.xml
+        status=0
+        "$program" --output ./copy.xml "$work/copy.xml" > /dev/null 2>&1 || status=$?
+        test "$status" -ne 0 || fail "wrote over its input"
+        cmp -s copy.xml "$sample" || fail "input changed"
+        ;;
+    *) fail "unknown check $check" ;;
+esac
