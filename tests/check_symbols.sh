@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Checks the built shared library: its file name, its SONAME, and that its
+# dynamic symbol table defines the facade's members, all of them and nothing
+# else.
+# Usage: check_symbols.sh <library file> [nm] [readelf]
+set -euo pipefail
+library=$1
+nm=${2:-nm}
+readelf=${3:-readelf}
+status=0
+
+if [ "$(basename "$library")" != libKQ_XMLParser.so.1.0.0 ]; then
+    echo "library file is $(basename "$library"), expected libKQ_XMLParser.so.1.0.0"
+    status=1
+fi
+
+soname=$("$readelf" -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\].*/\1/p')
+if [ "$soname" != libKQ_XMLParser.so.1 ]; then
+    echo "SONAME is '$soname', expected libKQ_XMLParser.so.1"
+    status=1
+fi
+
+text='std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >'
+expected=(
+    "KQ::KQ_GXMLParser::KQ_GXMLParser()"
+    "KQ::KQ_GXMLParser::~KQ_GXMLParser()"
+    "KQ::KQ_GXMLParser::Parser($text const&)"
+    "KQ::KQ_GXMLParser::GetXml($text&)"
+    "KQ::KQ_GXMLParser::GetXml[abi:cxx11]()"
+    "KQ::KQ_GXMLParser::LoadFromFile($text const&)"
+    "KQ::KQ_GXMLParser::SaveToFile($text const&)"
+    "KQ::KQ_GXMLParser::GetRootElement()"
+    "KQ::KQ_GXMLParser::GetCreateRootElement($text const&)"
+)
+
+# Symbol names start after the address and the type letter.
+defined=$("$nm" -D --defined-only -C "$library" | sed -E 's/^[0-9a-fA-F]* *[A-Za-z] //' | sort -u)
+
+while IFS= read -r symbol; do
+    [ -n "$symbol" ] || continue
+    found=0
+    for name in "${expected[@]}"; do
+        [ "$symbol" = "$name" ] && found=1 && break
+    done
+    if [ $found -eq 0 ]; then
+        echo "exported but not a facade member: $symbol"
+        status=1
+    fi
+done <<<"$defined"
+
+for name in "${expected[@]}"; do
+    if ! grep -qxF -- "$name" <<<"$defined"; then
+        echo "facade member not exported: $name"
+        status=1
+    fi
+done
+
+[ $status -eq 0 ] && echo "library exports exactly the ${#expected[@]} facade members"
+exit $status
