@@ -1,0 +1,395 @@
+// Hostile input: very large, very wide and very deep documents, broken bytes,
+// odd references, huge numbers and files that change under the reader. Each
+// case gives its documented result, and a tree that was already there loses
+// nothing.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+
+namespace {
+
+// When set, the next fread() of the process first applies this change to the
+// file being read, right between tinyxml2's size probe and its read.
+enum class FileChange { kNone, kShrinkToHalf, kTruncateToZero, kUnlink };
+FileChange g_eNextReadChange = FileChange::kNone;
+std::string g_strChangedPath;
+
+}  // namespace
+
+// Interposes the C library's fread for this executable (exported through
+// ENABLE_EXPORTS); every call goes to the real fread.
+extern "C" size_t fread(void* __restrict pBuffer, size_t nSize, size_t nCount, FILE* __restrict pFile) {
+    using ReadFn = size_t (*)(void*, size_t, size_t, FILE*);
+    static const ReadFn realRead = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "fread"));
+    const FileChange eChange = g_eNextReadChange;
+    g_eNextReadChange = FileChange::kNone;
+    struct stat info {};
+    if (eChange != FileChange::kNone && fstat(fileno(pFile), &info) == 0) {
+        switch (eChange) {
+            case FileChange::kShrinkToHalf: (void)!truncate(g_strChangedPath.c_str(), info.st_size / 2); break;
+            case FileChange::kTruncateToZero: (void)!truncate(g_strChangedPath.c_str(), 0); break;
+            case FileChange::kUnlink: unlink(g_strChangedPath.c_str()); break;
+            case FileChange::kNone: break;
+        }
+    }
+    return realRead(pBuffer, nSize, nCount, pFile);
+}
+
+namespace {
+
+std::string TempPath(const std::string& strName) {
+    return ::testing::TempDir() + "kq_hostile_" + std::to_string(getpid()) + "_" + strName;
+}
+
+void WriteFile(const std::string& strPath, const std::string& strContent) {
+    std::ofstream(strPath, std::ios::binary) << strContent;
+}
+
+// A facade with a small tree of its own; a refused text must leave it intact.
+struct ExistingTree {
+    ExistingTree() {
+        KQ::iXmlElement* pRoot = parser.GetCreateRootElement("kept");
+        pRoot->AddAttribute("id", 7);
+        pRoot->AddChildElement("child", std::string("value"));
+        strBefore = parser.GetXml();
+    }
+    bool Unchanged() { return parser.GetXml() == strBefore; }
+
+    KQ::KQ_GXMLParser parser;
+    std::string strBefore;
+};
+
+// The printer's own layout of a root with one valued child per line, so that
+// reading and printing it again must give back the very same bytes.
+std::string ItemsDocument(std::size_t nItems, const std::string& strPayload) {
+    std::string strXml = "<doc>\n";
+    strXml.reserve(nItems * (strPayload.size() + 32));
+    for (std::size_t i = 0; i < nItems; ++i) {
+        strXml += "    <item id=\"";
+        strXml += std::to_string(i);
+        strXml += "\">";
+        strXml += strPayload;
+        strXml += "</item>\n";
+    }
+    strXml += "</doc>\n";
+    return strXml;
+}
+
+TEST(HeavyHostileSize, HundredMegabyteDocumentReadsPrintsAndSavesWhole) {
+    const std::string strXml = ItemsDocument(900000, std::string(90, 'p') + "&amp;");
+    ASSERT_GT(strXml.size(), 100u * 1000 * 1000);
+
+    ExistingTree existing;
+    ASSERT_EQ(existing.parser.Parser(strXml), 1);
+    KQ::iXmlElement* pRoot = existing.parser.GetRootElement();
+    EXPECT_EQ(pRoot->GetElementName(), "doc");
+    EXPECT_EQ(pRoot->GetAttributeInt("id"), 7);
+    EXPECT_EQ(pRoot->GetChildElementString("child"), "value");
+    EXPECT_EQ(pRoot->FindChildElement("child")->GetElementString(), "value");
+
+    KQ::KQ_GXMLParser fresh;
+    ASSERT_EQ(fresh.Parser(strXml), 1);
+    EXPECT_TRUE(fresh.GetXml() == strXml);
+
+    const std::string strPath = TempPath("large.xml");
+    ASSERT_EQ(fresh.SaveToFile(strPath), 1);
+    KQ::KQ_GXMLParser loaded;
+    ASSERT_EQ(loaded.LoadFromFile(strPath), 1);
+    EXPECT_TRUE(loaded.GetXml() == strXml);
+    std::remove(strPath.c_str());
+}
+
+TEST(HeavyHostileSize, MillionSiblings) {
+    constexpr std::size_t kSiblings = 1000000;
+    std::string strXml = "<r>";
+    for (std::size_t i = 1; i < kSiblings; ++i) {
+        strXml += "<a/>";
+    }
+    strXml += "<last>v</last></r>";
+
+    KQ::KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser(strXml), 1);
+    KQ::iXmlElement* pRoot = parser.GetRootElement();
+    EXPECT_EQ(pRoot->GetChildElementString("last"), "v");
+    KQ::iXmlElement* pLast = pRoot->FindChildElement("last");
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_EQ(pRoot->FindOffspringElement("last"), pLast);
+    std::string strPrinted = "<r>\n";
+    for (std::size_t i = 1; i < kSiblings; ++i) {
+        strPrinted += "    <a/>\n";
+    }
+    strPrinted += "    <last>v</last>\n</r>\n";
+    EXPECT_TRUE(parser.GetXml() == strPrinted);
+
+    EXPECT_EQ(pRoot->RemoveChildElement("a"), 1);
+    EXPECT_EQ(parser.GetXml(), "<r>\n    <last>v</last>\n</r>\n");
+    EXPECT_EQ(pLast->GetElementString(), "v");
+}
+
+// tinyxml2 checks every attribute against all earlier ones of its element, so
+// reading grows with the square of the count (20,000 take over a second). A
+// million attributes are therefore built through AddAttribute and printed,
+// which is linear; reading is checked at a count that stays fast.
+TEST(HeavyHostileSize, MillionAttributesOnOneElementPrintAndSave) {
+    constexpr int kAttributes = 1000000;
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* pRoot = parser.GetCreateRootElement("r");
+    std::string strExpected = "<r";
+    for (int i = 0; i < kAttributes; ++i) {
+        const std::string strName = "a" + std::to_string(i);
+        pRoot->AddAttribute(strName, i);
+        strExpected += " " + strName + "=\"" + std::to_string(i) + "\"";
+    }
+    strExpected += "/>\n";
+    EXPECT_TRUE(parser.GetXml() == strExpected);
+    EXPECT_EQ(pRoot->GetAttributeInt("a999999"), 999999);
+
+    const std::string strPath = TempPath("attributes.xml");
+    ASSERT_EQ(parser.SaveToFile(strPath), 1);
+    std::ifstream file(strPath, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(file), {}) == strExpected);
+    std::remove(strPath.c_str());
+
+    // The same name a million times prints once, with the last value.
+    KQ::KQ_GXMLParser same;
+    for (int i = 0; i < kAttributes; ++i) {
+        same.GetCreateRootElement("s")->AddAttribute("n", i);
+    }
+    EXPECT_EQ(same.GetXml(), "<s n=\"999999\"/>\n");
+    EXPECT_EQ(same.GetRootElement()->GetAttributeInt("n"), 0);
+}
+
+TEST(HostileSize, ManyAttributesReadInOrder) {
+    constexpr int kAttributes = 4000;
+    std::string strXml = "<r";
+    for (int i = 0; i < kAttributes; ++i) {
+        strXml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    }
+    strXml += "/>\n";
+    KQ::KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser(strXml), 1);
+    EXPECT_EQ(parser.GetXml(), strXml);
+    for (int i = 0; i < kAttributes; i += 997) {
+        EXPECT_EQ(parser.GetRootElement()->GetAttributeInt("a" + std::to_string(i)), i);
+    }
+
+    ExistingTree existing;
+    EXPECT_EQ(existing.parser.Parser("<r a0=\"0\" a1=\"1\" a0=\"again\"/>"), 0);
+    EXPECT_TRUE(existing.Unchanged());
+}
+
+// The reader takes 98 nested levels and refuses the 99th.
+TEST(HostileNesting, ReaderLimit) {
+    for (int nDepth : {98, 99}) {
+        std::string strXml;
+        for (int i = 1; i < nDepth; ++i) {
+            strXml += "<e>";
+        }
+        strXml += "<leaf>bottom</leaf>";
+        for (int i = 1; i < nDepth; ++i) {
+            strXml += "</e>";
+        }
+        ExistingTree existing;
+        const int nResult = existing.parser.Parser(strXml);
+        if (nDepth == 98) {
+            ASSERT_EQ(nResult, 1);
+            KQ::iXmlElement* pLeaf = existing.parser.GetRootElement()->FindOffspringElement("leaf");
+            ASSERT_NE(pLeaf, nullptr);
+            EXPECT_EQ(pLeaf->GetElementString(), "bottom");
+            EXPECT_EQ(existing.parser.GetRootElement()->GetChildElementString("child"), "value");
+            KQ::KQ_GXMLParser again;
+            EXPECT_EQ(again.Parser(existing.parser.GetXml()), 1);
+        } else {
+            EXPECT_EQ(nResult, 0);
+            EXPECT_TRUE(existing.Unchanged());
+        }
+    }
+}
+
+// Bytes are taken as they are: broken UTF-8 passes through names, texts and
+// attribute values unchanged, and prints back byte for byte.
+TEST(HostileBytes, InvalidUtf8PassesThroughUnchanged) {
+    const std::vector<std::string> broken = {
+        "\x80",              // lone continuation byte
+        "\xC0\x80",          // overlong zero
+        "\xFF\xFE",          // bytes that never occur in UTF-8
+        "\xE2\x82",          // truncated sequence
+        "\xED\xA0\x80",      // encoded surrogate
+        "\xF4\x90\x80\x80",  // beyond U+10FFFF
+    };
+    for (const std::string& strBad : broken) {
+        const std::string strName = "n" + strBad;
+        const std::string strXml = "<" + strName + " v=\"" + strBad + "\">" + strBad + "</" + strName + ">\n";
+        KQ::KQ_GXMLParser parser;
+        ASSERT_EQ(parser.Parser(strXml), 1) << strXml;
+        KQ::iXmlElement* pRoot = parser.GetRootElement();
+        EXPECT_EQ(pRoot->GetElementName(), strName);
+        EXPECT_EQ(pRoot->GetElementString(), strBad);
+        EXPECT_EQ(pRoot->GetAttributeString("v"), strBad);
+        EXPECT_EQ(parser.GetXml(), strXml);
+    }
+}
+
+TEST(HostileBytes, EmbeddedZeroBytes) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string strXml;
+        int nResult;
+        const char* pName;
+    };
+    const Case cases[] = {
+        {"<a>x</a>\0<b>never closed"s, 1, "a"},  // reading stops at the zero byte
+        {"\0<a/>"s, 0, nullptr},
+        {"<a>x\0</a>"s, 0, nullptr},  // the element is cut off unclosed
+        {"<a b=\"1\0\"/>"s, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        ExistingTree existing;
+        EXPECT_EQ(existing.parser.Parser(c.strXml), c.nResult);
+        const std::string strPath = TempPath("zero.xml");
+        WriteFile(strPath, c.strXml);
+        KQ::KQ_GXMLParser loaded;
+        EXPECT_EQ(loaded.LoadFromFile(strPath), c.nResult);
+        std::remove(strPath.c_str());
+        if (c.pName != nullptr) {
+            EXPECT_EQ(existing.parser.GetRootElement()->GetElementName(), c.pName);
+            EXPECT_EQ(loaded.GetRootElement()->GetElementString(), "x");
+        } else {
+            EXPECT_TRUE(existing.Unchanged());
+        }
+    }
+
+    // Stored texts keep every byte; printing and name matching stop at the zero.
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* pRoot = parser.GetCreateRootElement("r\0hidden"s);
+    pRoot->SetElementValue("v\0w"s);
+    pRoot->AddAttribute("k\0x"s, "1\0002"s);
+    EXPECT_EQ(pRoot->GetElementString(), "v\0w"s);
+    EXPECT_EQ(pRoot->GetAttributeString("k"), "1\0002"s);
+    EXPECT_EQ(parser.GetXml(), "<r k=\"1\">v</r>\n");
+    EXPECT_EQ(parser.SaveToFile(TempPath("zero\0name"s)), 0);
+    EXPECT_EQ(parser.LoadFromFile(TempPath("zero\0name"s)), 0);
+}
+
+// An ampersand that starts no known entity stays as written, prints as an
+// escaped ampersand and reads back the same.
+TEST(HostileBytes, UnknownEntitiesAndStrayAmpersands) {
+    const std::vector<std::string> texts = {"&foo;", "x & y", "&", "&amp", "a&&b;", "&lt", "&unknown"};
+    for (const std::string& strText : texts) {
+        KQ::KQ_GXMLParser parser;
+        ASSERT_EQ(parser.Parser("<r a=\"" + strText + "\">" + strText + "</r>"), 1) << strText;
+        KQ::iXmlElement* pRoot = parser.GetRootElement();
+        EXPECT_EQ(pRoot->GetElementString(), strText);
+        EXPECT_EQ(pRoot->GetAttributeString("a"), strText);
+        KQ::KQ_GXMLParser again;
+        ASSERT_EQ(again.Parser(parser.GetXml()), 1);
+        EXPECT_EQ(again.GetRootElement()->GetElementString(), strText);
+        EXPECT_EQ(again.GetXml(), parser.GetXml());
+    }
+}
+
+// Ten thousand characters of digits, read in every numeric form.
+TEST(HostileNumbers, TenThousandDigitTexts) {
+    constexpr std::size_t kDigits = 10000;
+    struct Case {
+        std::string strText;
+        int nInt;
+        unsigned int nDword;
+        unsigned long long nUll;
+        double dReal;  // also the Float result, except where noted
+    };
+    const Case cases[] = {
+        {std::string(kDigits - 2, '0') + "42", 42, 42u, 42ull, 42.0},
+        {"-" + std::string(kDigits - 1, '0') + "1", -1, 4294967295u, 18446744073709551615ull, -1.0},
+        {"1" + std::string(kDigits - 1, '0'), 0, 0u, 0ull, 0.0},
+        {std::string(kDigits, '9'), 0, 0u, 0ull, 0.0},
+        {"1." + std::string(kDigits - 2, '0'), 0, 0u, 0ull, 1.0},
+        {"0." + std::string(kDigits - 3, '0') + "1", 0, 0u, 0ull, 0.0},
+        {"1" + std::string(kDigits - 1, '0') + "e-10000", 0, 0u, 0ull, 0.1},
+        {std::string(kDigits, '0') + "x", 0, 0u, 0ull, 0.0},
+    };
+    for (const Case& c : cases) {
+        KQ::KQ_GXMLParser parser;
+        KQ::iXmlElement* pRoot = parser.GetCreateRootElement("n");
+        pRoot->SetElementValue(c.strText);
+        pRoot->AddAttribute("v", c.strText);
+        const std::string strLabel = c.strText.substr(0, 4) + "..." + c.strText.substr(c.strText.size() - 8);
+        EXPECT_EQ(pRoot->GetElementInt(), c.nInt) << strLabel;
+        EXPECT_EQ(pRoot->GetAttributeDWORD("v"), c.nDword) << strLabel;
+        EXPECT_EQ(pRoot->GetElementULONGLONG(), c.nUll) << strLabel;
+        EXPECT_EQ(pRoot->GetAttributeDouble("v"), c.dReal) << strLabel;
+        EXPECT_EQ(pRoot->GetElementFloat(), static_cast<float>(c.dReal)) << strLabel;
+        EXPECT_EQ(pRoot->GetElementString(), c.strText);
+    }
+}
+
+// The reader sizes the file first and then reads it; a file that changes in
+// between is refused as a whole, or read whole when its content is still there.
+TEST(HostileFiles, FileChangesBetweenOpenAndRead) {
+    const std::string strXml = ItemsDocument(200, "payload");
+    struct Case {
+        FileChange eChange;
+        int nResult;
+    };
+    const Case cases[] = {
+        {FileChange::kShrinkToHalf, 0},
+        {FileChange::kTruncateToZero, 0},
+        {FileChange::kUnlink, 1},  // an open file stays readable after its name is gone
+    };
+    for (const Case& c : cases) {
+        g_strChangedPath = TempPath("changing.xml");
+        WriteFile(g_strChangedPath, strXml);
+        ExistingTree existing;
+        g_eNextReadChange = c.eChange;
+        EXPECT_EQ(existing.parser.LoadFromFile(g_strChangedPath), c.nResult);
+        g_eNextReadChange = FileChange::kNone;
+        if (c.nResult == 1) {
+            EXPECT_EQ(existing.parser.GetRootElement()->GetElementName(), "doc");
+            KQ::KQ_GXMLParser fresh;
+            ASSERT_EQ(fresh.Parser(strXml), 1);
+            EXPECT_TRUE(fresh.GetXml() == strXml);
+        } else {
+            EXPECT_TRUE(existing.Unchanged());
+        }
+        std::remove(g_strChangedPath.c_str());
+    }
+}
+
+// Paths that name no regular file: a directory, a pipe whose size can't be
+// known up front, a file that vanished before the call.
+TEST(HostileFiles, PathsThatAreNotReadableFiles) {
+    const std::string strDir = TempPath("dir");
+    ASSERT_EQ(mkdir(strDir.c_str(), 0700), 0);
+    const std::string strFifo = TempPath("fifo");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
+    std::thread writer([&strFifo] {
+        const int fd = open(strFifo.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            (void)!write(fd, "<a/>", 4);
+            close(fd);
+        }
+    });
+
+    for (const std::string& strPath : {strDir, strFifo, TempPath("vanished.xml")}) {
+        ExistingTree existing;
+        EXPECT_EQ(existing.parser.LoadFromFile(strPath), 0) << strPath;
+        EXPECT_TRUE(existing.Unchanged());
+    }
+    writer.join();
+    rmdir(strDir.c_str());
+    unlink(strFifo.c_str());
+}
+
+}  // namespace
