@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TreeScript.h"
+#include "tree_script.h"
 
 using tree_script::ChildTexts;
 

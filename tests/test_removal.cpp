@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TreeScript.h"
+#include "tree_script.h"
 
 using namespace tree_script;
 

@@ -3,7 +3,7 @@
 // index, so each case shows why a match is returned or passed over.
 #include <gtest/gtest.h>
 
-#include "TreeScript.h"
+#include "tree_script.h"
 
 using namespace tree_script;
 
