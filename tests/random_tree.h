@@ -51,6 +51,7 @@ private:
         static const std::vector<std::string> names = {"a", "b", "item", "x:y", "_n.1", "\xC3\xA9l"};
         std::string name = names[static_cast<std::size_t>(Between(0, static_cast<int>(names.size()) - 1))];
         if (!m_bReadable && Chance(40)) name.clear();
+        if (!m_bReadable && Chance(40)) name = "q&<>\"' z";
         if (!m_bReadable && Chance(30)) name += std::string(1, '\0') + "tail";
         return name;
     }

@@ -76,6 +76,20 @@ TEST(ReadingMerge, PositionIndicesContinueAfterExistingChildren) {
     EXPECT_EQ(root->FindChildElement("b"), nullptr);
 }
 
+// Offspring searches order hits by depth first, so the deeper x is only found
+// after the shallow one if the import gave it its parent's depth plus one.
+TEST(ReadingMerge, ImportedElementsTakeDepthFromTheirParent) {
+    KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser("<r><a><b><x>3</x></b><x>2</x></a><x>1</x></r>"), 1);
+    iXmlElement* root = parser.GetRootElement();
+    for (const char* expected : {"1", "2", "3"}) {
+        iXmlElement* hit = root->FindOffspringElement("x");
+        ASSERT_NE(hit, nullptr) << expected;
+        EXPECT_EQ(hit->GetElementString(), expected);
+    }
+    EXPECT_EQ(root->FindOffspringElement("x"), nullptr);
+}
+
 TEST(ReadingMerge, SameTextTwiceDoublesAttributesAndChildren) {
     KQ_GXMLParser parser;
     const std::string text = R"(<r a="1"><c>v</c></r>)";
