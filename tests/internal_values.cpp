@@ -20,9 +20,11 @@
 // that the compiler never sees malloc paired with a delete expression.
 namespace {
 std::atomic<bool> g_bFailAllocation{false};
+std::atomic<long> g_nAllocations{0};
 }  // namespace
 
 __attribute__((noinline)) void* operator new(std::size_t nSize) {
+    ++g_nAllocations;
     if (g_bFailAllocation) {
         throw std::bad_alloc();
     }
@@ -43,6 +45,14 @@ constexpr float kFloatInf = std::numeric_limits<float>::infinity();
 constexpr double kDoubleInf = std::numeric_limits<double>::infinity();
 constexpr float kFloatNan = std::numeric_limits<float>::quiet_NaN();
 constexpr double kDoubleNan = std::numeric_limits<double>::quiet_NaN();
+
+// A memory checker such as valgrind puts its own operator new in place of
+// this file's, and then allocation can't be made to fail.
+bool AllocationCanFail() {
+    const long nBefore = g_nAllocations;
+    ::operator delete(::operator new(1));
+    return g_nAllocations != nBefore;
+}
 
 class FailingAllocation {
 public:
@@ -349,6 +359,9 @@ TEST(ValueTime, CarriesNoData) {
 // to need memory. Any other global locale renders through Boost.Format, which
 // always allocates.
 TEST(ValueSetterFailure, NumericSetterKeepsOldTextWhenMemoryRunsOut) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "operator new is not this test's own";
+    }
     const std::string strOld = "old text that is long enough to live on the heap";
     {
         zrXmlValue value(strOld);
@@ -390,6 +403,9 @@ TEST(ValueSetterFailure, NumericSetterKeepsOldTextWhenMemoryRunsOut) {
 }
 
 TEST(ValueSetterFailure, ConstructorAndElementSetterSwallowTheFailure) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "operator new is not this test's own";
+    }
     const GlobalLocale otherLocale(ClassicCopy());
     zrXmlElement element(std::string("e"), zrXmlValue(std::string("old")));
     int nResult = -1;
