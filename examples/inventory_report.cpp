@@ -29,10 +29,17 @@ int Usage(const char* program) {
     return 2;
 }
 
+// True when both paths name one file, also when the output doesn't exist yet
+// (then the resolved paths are compared).
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     if (std::filesystem::equivalent(a, b, error)) return true;
-    return std::filesystem::weakly_canonical(a, error) == std::filesystem::weakly_canonical(b, error);
+    const auto resolve = [](const std::string& path) {
+        std::error_code ignored;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ignored);
+        return resolved.empty() ? std::filesystem::absolute(path, ignored).lexically_normal() : resolved;
+    };
+    return resolve(a) == resolve(b);
 }
 
 struct Totals {
