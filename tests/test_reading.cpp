@@ -205,7 +205,8 @@ TEST(ReadingRefused, BadTextGivesZeroAndLeavesTreeAlone) {
         "<?xml version=\"1.0\"",
         "<r><?pi never closed</r>",
         "<!DOCTYPE r",
-        "<r>&unknown;</r>x<",
+        "<r/><",
+        "<r><</r>",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
