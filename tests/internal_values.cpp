@@ -354,15 +354,15 @@ TEST(ValueTime, CarriesNoData) {
     EXPECT_TRUE(IsAllZero(zrXmlValue(std::string("2024-05-15 12:30:45")).GetXmlValueTIME()));
 }
 
-// In the classic locale a short number may be rendered without touching the
-// heap, so there only a text too long for the string's inline buffer is sure
-// to need memory. Any other global locale renders through Boost.Format, which
-// always allocates.
+// In the classic locale a number may be rendered without touching the heap
+// when its text fits the capacity the old text already has, so there only a
+// text longer than a short string's inline buffer is sure to need memory. Any
+// other global locale renders through Boost.Format, which always allocates.
 TEST(ValueSetterFailure, NumericSetterKeepsOldTextWhenMemoryRunsOut) {
     if (!AllocationCanFail()) {
         GTEST_SKIP() << "operator new is not this test's own";
     }
-    const std::string strOld = "old text that is long enough to live on the heap";
+    const std::string strOld = "old";
     {
         zrXmlValue value(strOld);
         int nResult = -1;
