@@ -45,8 +45,9 @@ namespace KQ {
 struct iXmlElement {
     virtual ~iXmlElement() {}
 
-    // Append a new last child and return it (never null). The value is stored
-    // as its text form; a SYSTEMTIME stores the empty text.
+    // Append a new last child and return it (never null; there is no failure
+    // result). Any name is accepted, duplicates included. The value is stored
+    // as its text form; the name-only and SYSTEMTIME forms store the empty text.
     virtual iXmlElement* AddChildElement(const std::string& strElementName) = 0;
     virtual iXmlElement* AddChildElement(const std::string& strElementName, const std::string& ElementValue) = 0;
     virtual iXmlElement* AddChildElement(const std::string& strElementName, const int& ElementValue) = 0;
@@ -58,6 +59,8 @@ struct iXmlElement {
 
     // Insert a new child right in front of the direct child pElement, or at the
     // front when pElement is null or not a direct child. Returns it (never null).
+    // Its position index is the new child count, whatever its place, so a child
+    // search that meets it passes over the older children behind it.
     virtual iXmlElement* InsertChildElementBefore(const std::string& strElementName, iXmlElement* pElement) = 0;
     virtual iXmlElement* InsertChildElementBefore(const std::string& strElementName, const std::string& ElementValue,
                                                   iXmlElement* pElement) = 0;
@@ -92,7 +95,8 @@ struct iXmlElement {
     virtual iXmlElement* InsertChildElementAfter(const std::string& strElementName, const SYSTEMTIME& ElementValue,
                                                  iXmlElement* pElement) = 0;
 
-    // Append an attribute record; names need not be unique. Always returns 1.
+    // Append an attribute record; an existing record of the same name is kept
+    // and found first. Always returns 1.
     virtual int AddAttribute(const std::string& strAttributeName, const std::string& AttributeValue) = 0;
     virtual int AddAttribute(const std::string& strAttributeName, const int& AttributeValue) = 0;
     virtual int AddAttribute(const std::string& strAttributeName, const unsigned int& AttributeValue) = 0;
@@ -101,7 +105,9 @@ struct iXmlElement {
     virtual int AddAttribute(const std::string& strAttributeName, const unsigned long long& AttributeValue) = 0;
     virtual int AddAttribute(const std::string& strAttributeName, const SYSTEMTIME& AttributeValue) = 0;
 
-    // Read the first attribute of that name; a missing one reads as empty/0.
+    // Read the first attribute record of that name in the requested form. A
+    // missing attribute, or a text the form does not accept, gives the empty
+    // text, 0 or 0.0; the TIME form always gives an all-zero SYSTEMTIME.
     virtual std::string GetAttributeString(const std::string& strAttributeName) = 0;
     virtual int GetAttributeInt(const std::string& strAttributeName) = 0;
     virtual unsigned int GetAttributeDWORD(const std::string& strAttributeName) = 0;
@@ -110,8 +116,9 @@ struct iXmlElement {
     virtual unsigned long long GetAttributeULONGLONG(const std::string& strAttributeName) = 0;
     virtual SYSTEMTIME GetAttributeTIME(const std::string& strAttributeName) = 0;
 
-    // Read the value of the first direct child of that name, without moving any
-    // search cursor; a missing child reads as empty/0.
+    // Read the value of the first direct child of that name, without using or
+    // moving any search cursor. A missing child, or a text the form does not
+    // accept, gives the empty text, 0 or 0.0 (TIME: all fields 0).
     virtual std::string GetChildElementString(const std::string& strChildElementName) = 0;
     virtual int GetChildElementInt(const std::string& strChildElementName) = 0;
     virtual unsigned int GetChildElementDWORD(const std::string& strChildElementName) = 0;
@@ -120,24 +127,31 @@ struct iXmlElement {
     virtual unsigned long long GetChildElementULONGLONG(const std::string& strChildElementName) = 0;
     virtual SYSTEMTIME GetChildElementTIME(const std::string& strChildElementName) = 0;
 
-    // Restart the child search or the offspring search from the beginning.
+    // Restart the child search or the offspring search from the beginning; the
+    // stored search name stays.
     virtual void ResetChildElementPos() = 0;
     virtual void ResetOffspringElementPos() = 0;
 
     // Stateful searches by name: each call with the same name returns the next
-    // match (children, or all descendants), then null. Another name restarts.
+    // match (direct children, or all descendants), then null, which stays until
+    // a reset or another name restarts the walk. The cursor is the position
+    // index (global index for descendants) of the last hit, not a list place.
+    // The element returned has its own two cursors reset.
     virtual iXmlElement* FindChildElement(const std::string& strElementName) = 0;
     virtual iXmlElement* FindOffspringElement(const std::string& strElementName) = 0;
 
     // Remove every direct child of that name, or the one direct child given by
-    // pointer, destroying its subtree. 1 if something was removed, else 0.
+    // pointer, destroying its subtree: pointers into it become invalid. 1 if
+    // something was removed, else 0 (also for null, self or a grandchild).
+    // Nothing is renumbered and no cursor moves.
     virtual int RemoveChildElement(const std::string& strElementName) = 0;
     virtual int RemoveChildElement(iXmlElement* pXmlElement) = 0;
 
     // Remove the first attribute of that name. 1 if one was removed, else 0.
     virtual int RemoveAttribute(const std::string& strAttributeName) = 0;
 
-    // Replace strXml with this element and its subtree printed as XML. Returns 1.
+    // Replace strXml with this element and its subtree printed as XML, this
+    // element at level 0, ending in a line feed. Always returns 1.
     virtual int GetElementDoc(std::string& strXml) = 0;
 
     // Rename this element; any text is accepted. Returns 1.
@@ -152,8 +166,8 @@ struct iXmlElement {
     virtual int SetElementValue(const unsigned long long& ElementValue) = 0;
     virtual int SetElementValue(const SYSTEMTIME& ElementValue) = 0;
 
-    // This element's name and its own value in each typed form (0 when the
-    // text does not convert).
+    // This element's name and its own value in each typed form: the empty
+    // text, 0 or 0.0 when the text does not convert; TIME is always all 0.
     virtual std::string GetElementName() = 0;
     virtual std::string GetElementString() = 0;
     virtual int GetElementInt() = 0;
@@ -169,20 +183,23 @@ public:
     KQ_GXMLParser();
     ~KQ_GXMLParser();
 
-    // Read XML text from a string or a file and merge its top element into the
-    // root (name replaced, attributes and children appended). 1 on success;
-    // 0 leaves the tree untouched.
+    // Read XML text and merge its first top-level element into the root (name
+    // replaced, value replaced when it has text, attributes and children
+    // appended). 1 on success; 0 for text the XML reader refuses or an empty
+    // text, and the tree is then untouched.
     int Parser(const std::string& strXml);
 
     // Print the whole tree as XML text: into strXml (replacing it, returns 1)
-    // or as the returned text.
+    // or as the returned text. Printing cannot fail.
     int GetXml(std::string& strXml);
     std::string GetXml();
 
+    // Parser for the content of the file at strFileName, read as bytes. 0 also
+    // when the file is missing, unreadable or empty.
     int LoadFromFile(const std::string& strFileName);
 
-    // Write the same text as GetXml into a file. 1 when every byte reached
-    // the file, else 0.
+    // Write the same bytes as GetXml into a file, truncating an existing one.
+    // 1 when every byte reached the file; 0 when it can't be opened or written.
     int SaveToFile(const std::string& strFileName);
 
     // The root element, the same pointer for the life of the facade.
