@@ -300,6 +300,24 @@ TEST(HostileBytes, UnknownEntitiesAndStrayAmpersands) {
     }
 }
 
+// A character reference can put a carriage return into a value. It prints as
+// a raw byte, which the next read turns into a line feed; from then on the
+// text is stable. (Found by the text fuzzer as a round trip that changed.)
+TEST(HostileBytes, CarriageReturnFromCharacterReference) {
+    KQ::KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser("<r a=\"x&#13;y\">p&#13;q&#xD;&#10;</r>"), 1);
+    EXPECT_EQ(parser.GetRootElement()->GetElementString(), "p\rq\r\n");
+    EXPECT_EQ(parser.GetRootElement()->GetAttributeString("a"), "x\ry");
+    EXPECT_EQ(parser.GetXml(), "<r a=\"x\ry\">p\rq\r\n</r>\n");
+
+    KQ::KQ_GXMLParser again;
+    ASSERT_EQ(again.Parser(parser.GetXml()), 1);
+    EXPECT_EQ(again.GetXml(), "<r a=\"x\ny\">p\nq\n</r>\n");
+    KQ::KQ_GXMLParser third;
+    ASSERT_EQ(third.Parser(again.GetXml()), 1);
+    EXPECT_EQ(third.GetXml(), again.GetXml());
+}
+
 // Ten thousand characters of digits, read in every numeric form.
 TEST(HostileNumbers, TenThousandDigitTexts) {
     constexpr std::size_t kDigits = 10000;
