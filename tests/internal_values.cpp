@@ -152,7 +152,7 @@ TEST(ValueTextForms, FloatingPointExamplesInBothWidths) {
     });
 }
 
-TEST(ValueTextForms, SpecialFloatingValues) {
+TEST(ValueTextForms, InfinityNanAndNegativeZero) {
     struct Row {
         double value;
         const char* text;
@@ -268,7 +268,7 @@ TEST(ValueReading, AcceptanceRules) {
         {"4.9406564584124654e-324", 0, 0, 0, 0, std::numeric_limits<double>::denorm_min()},
         {"1e-400", 0, 0, 0, 0, 0},
         {"-1e-400", 0, 0, 0, -0.0f, -0.0},
-        // The special words.
+        // The words inf, infinity and nan.
         {"inf", 0, 0, 0, kFloatInf, kDoubleInf},
         {"Infinity", 0, 0, 0, kFloatInf, kDoubleInf},
         {"iNf", 0, 0, 0, kFloatInf, kDoubleInf},
