@@ -33,9 +33,16 @@ std::string Bits(const T& value) {
     return out;
 }
 
+// Through the value too: a fresh one, and one whose long text leaves spare
+// capacity, which the setter writes into.
 template <class T>
 void ExpectSameText(const T& value) {
-    ASSERT_EQ(NumberToText(value), BoostNumberToText(value)) << "bits " << Bits(value);
+    const std::string expected = BoostNumberToText(value);
+    ASSERT_EQ(NumberToText(value), expected) << "bits " << Bits(value);
+    ASSERT_EQ(zrXmlValue(value).GetText(), expected) << "bits " << Bits(value);
+    zrXmlValue longer(std::string(40, 'x'));
+    longer.SetXmlValue(value);
+    ASSERT_EQ(longer.GetText(), expected) << "bits " << Bits(value);
 }
 
 template <class T>

@@ -32,19 +32,22 @@ bool ClassicLocale() { return std::locale() == std::locale::classic(); }
 
 // The stream's default state prints floating point like %g: 6 significant
 // digits, trailing zeros dropped, inf / nan with their sign. A float is
-// widened first, as the stream does.
+// widened first, as the stream does. Returns the end of the text written from
+// pFirst, which needs room for kLongestText<T> characters.
 template <class T>
-std::string FastNumberToText(const T& Value) {
-    char buffer[32];
-    std::to_chars_result result;
+char* FastNumberToText(const T& Value, char* pFirst, char* pLast) {
     if constexpr (std::is_floating_point<T>::value) {
-        result =
-            std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(Value), std::chars_format::general, 6);
+        return std::to_chars(pFirst, pLast, static_cast<double>(Value), std::chars_format::general, 6).ptr;
     } else {
-        result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+        return std::to_chars(pFirst, pLast, Value).ptr;
     }
-    return std::string(buffer, result.ptr);
 }
+
+// The longest texts are -2147483648, 18446744073709551615 and -1.23457e-308.
+template <class T>
+constexpr std::size_t kLongestText = std::is_floating_point<T>::value
+                                         ? 13
+                                         : static_cast<std::size_t>(std::numeric_limits<T>::digits10) + 2;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -212,7 +215,32 @@ T FastTextToFloating(const std::string& strText) {
 
 template <class T>
 std::string NumberToText(const T& Value) {
-    return ClassicLocale() ? FastNumberToText(Value) : BoostNumberToText(Value);
+    if (!ClassicLocale()) {
+        return BoostNumberToText(Value);
+    }
+    char buffer[kLongestText<T>];
+    return std::string(buffer, FastNumberToText(Value, buffer, buffer + kLongestText<T>));
+}
+
+template <class T>
+void AssignNumberText(const T& Value, std::string& strText) {
+    if (!ClassicLocale()) {
+        std::string strRendered = BoostNumberToText(Value);
+        strText.swap(strRendered);
+        return;
+    }
+    char buffer[kLongestText<T>];
+    const char* const pEnd = FastNumberToText(Value, buffer, buffer + kLongestText<T>);
+    const std::size_t nLength = static_cast<std::size_t>(pEnd - buffer);
+    if (nLength > strText.capacity()) {
+        // Only this branch allocates; it may throw before the text changes.
+        std::string strRendered(buffer, nLength);
+        strText.swap(strRendered);
+        return;
+    }
+    // Within the capacity neither call allocates, so neither can throw.
+    strText.clear();
+    strText.append(buffer, nLength);
 }
 
 template <class T>
@@ -230,10 +258,11 @@ T TextToNumber(const std::string& strText) {
     }
 }
 
-#define ZR_INSTANTIATE(Type)                                   \
-    template std::string NumberToText<Type>(const Type&);      \
-    template Type TextToNumber<Type>(const std::string&);      \
-    template std::string BoostNumberToText<Type>(const Type&); \
+#define ZR_INSTANTIATE(Type)                                         \
+    template std::string NumberToText<Type>(const Type&);            \
+    template void AssignNumberText<Type>(const Type&, std::string&); \
+    template Type TextToNumber<Type>(const std::string&);            \
+    template std::string BoostNumberToText<Type>(const Type&);       \
     template Type BoostTextToNumber<Type>(const std::string&);
 ZR_INSTANTIATE(int)
 ZR_INSTANTIATE(unsigned int)

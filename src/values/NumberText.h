@@ -9,6 +9,12 @@
 template <class T>
 std::string NumberToText(const T& Value);
 
+// Replaces strText with the text form of Value, as NumberToText gives it but
+// without building a temporary string. If rendering throws (lack of memory),
+// strText keeps its content.
+template <class T>
+void AssignNumberText(const T& Value, std::string& strText);
+
 // The whole text read as T, or 0 when it is not a number of that form.
 template <class T>
 T TextToNumber(const std::string& strText);

@@ -11,9 +11,8 @@ int zrXmlValue::SetXmlValue(const std::string& Value) {
 template <class T, class>
 int zrXmlValue::SetXmlValue(const T& Value) {
     try {
-        // Render into a fresh string first so a failure leaves the old text.
-        std::string strText = NumberToText(Value);
-        m_strTextValue.swap(strText);
+        // A failure leaves the old text.
+        AssignNumberText(Value, m_strTextValue);
         return 1;
     } catch (const std::exception&) {
         return 0;
