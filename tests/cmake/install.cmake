@@ -4,8 +4,11 @@
 # configure it is not set yet and takes its default there.
 if(KQ_XMLPARSER_INSTALL OR (NOT DEFINED KQ_XMLPARSER_INSTALL AND KQ_XMLPARSER_IS_TOP_LEVEL))
     set(KQ_CONSUMER_FLAGS "")
+    # A sanitized library needs its sanitizer runtime in the consumer too.
     if(KQ_XMLPARSER_SANITIZE)
         set(KQ_CONSUMER_FLAGS "-fsanitize=address,undefined")
+    elseif(KQ_XMLPARSER_TSAN)
+        set(KQ_CONSUMER_FLAGS "-fsanitize=thread")
     endif()
     add_test(NAME HeavyInstallConsumer
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/consumer/run.sh ${PROJECT_BINARY_DIR}
