@@ -42,7 +42,7 @@ int zrXmlElement::ParserElement(const tinyxml2::XMLElement* xmlElement) {
     // comment or element in front of the text means "no value".
     const tinyxml2::XMLNode* pFirst = xmlElement->FirstChild();
     if (pFirst != nullptr && pFirst->ToText() != nullptr) {
-        m_ElementValue.SetXmlValue(std::string(pFirst->Value()));
+        m_ElementValue = zrXmlValue(std::string(pFirst->Value()));
     }
 
     std::size_t nAttributes = 0;
