@@ -8,6 +8,7 @@ packages=(
     libtinyxml2-dev libboost-dev libgtest-dev
     valgrind
     dpkg-dev abigail-tools clang-format clang-tidy
+    libbenchmark-dev libpugixml-dev python3
 )
 
 missing=()

@@ -1,0 +1,573 @@
+// Whole documents: reading, printing, loading and saving, walking and building
+// by hand, the sibling walks of FindChildElement and the memory of a parsed
+// tree. Every operation is timed for ours, raw tinyxml2 and pugixml on the same
+// input; benchmark names are <operation>/<input>/<implementation>.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <tinyxml2.h>
+#include <unistd.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Benchmarks.h"
+#include "InputGenerator.h"
+#include "KQ_XMLParser.h"
+
+namespace bench {
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr double kDocumentMinTime = 0.1;
+
+struct RecordsSize {
+    const char* name;
+    std::size_t nBytes;
+};
+const RecordsSize kRecordSizes[] = {
+    {"records_1MB", 1 * kMiB}, {"records_10MB", 10 * kMiB}, {"records_50MB", 50 * kMiB}};
+// Load, save, walk and build are measured on the middle size only.
+const RecordsSize kMiddle = kRecordSizes[1];
+
+using TextSource = std::function<const std::string&()>;
+
+std::unique_ptr<KQ::KQ_GXMLParser> ParseOurs(const std::string& text) {
+    auto parser = std::make_unique<KQ::KQ_GXMLParser>();
+    parser->Parser(text);
+    return parser;
+}
+
+std::unique_ptr<tinyxml2::XMLDocument> ParseTinyxml2(const std::string& text) {
+    auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    doc->Parse(text.c_str());
+    return doc;
+}
+
+std::unique_ptr<pugi::xml_document> ParsePugixml(const std::string& text) {
+    auto doc = std::make_unique<pugi::xml_document>();
+    doc->load_buffer(text.data(), text.size());
+    return doc;
+}
+
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    std::string text;
+};
+
+std::string PrintPugixml(const pugi::xml_document& doc) {
+    StringWriter writer;
+    doc.save(writer, "    ", pugi::format_default | pugi::format_no_declaration);
+    return std::move(writer.text);
+}
+
+// A scratch file per input, removed when the benchmark ends.
+class ScratchFiles {
+public:
+    ~ScratchFiles() {
+        for (const auto& path : m_paths) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    std::string Make(const std::string& name, const std::string& text) {
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("kq_bench_" + std::to_string(::getpid()) + "_" + name + ".xml"))
+                .string();
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        m_paths.push_back(path);
+        return path;
+    }
+
+private:
+    std::vector<std::string> m_paths;
+};
+ScratchFiles g_scratch;
+
+// Times only what the body does; the objects it returns are destroyed with the
+// clock stopped, since teardown is not part of reading.
+template <class Make>
+void TimeWithoutTeardown(benchmark::State& state, Make make) {
+    for (auto _ : state) {
+        auto made = make();
+        benchmark::DoNotOptimize(made.get());
+        state.PauseTiming();
+        made.reset();
+        state.ResumeTiming();
+    }
+}
+
+void SetBytes(benchmark::State& state, const std::string& text) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void RegisterParse(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("parse/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        const std::string& text = source();
+        TimeWithoutTeardown(state, [&] { return ParseOurs(text); });
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("parse/" + input + "/tinyxml2").c_str(), [source](benchmark::State& state) {
+        const std::string& text = source();
+        TimeWithoutTeardown(state, [&] { return ParseTinyxml2(text); });
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("parse/" + input + "/pugixml").c_str(), [source](benchmark::State& state) {
+        const std::string& text = source();
+        TimeWithoutTeardown(state, [&] { return ParsePugixml(text); });
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+}
+
+void RegisterPrint(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("print/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        auto parser = ParseOurs(source());
+        std::string out;
+        for (auto _ : state) {
+            parser->GetXml(out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        SetBytes(state, out);
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("print/" + input + "/tinyxml2").c_str(), [source](benchmark::State& state) {
+        auto doc = ParseTinyxml2(source());
+        std::size_t nSize = 0;
+        for (auto _ : state) {
+            tinyxml2::XMLPrinter printer;
+            doc->Accept(&printer);
+            benchmark::DoNotOptimize(printer.CStr());
+            nSize = static_cast<std::size_t>(printer.CStrSize());
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * nSize));
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("print/" + input + "/pugixml").c_str(), [source](benchmark::State& state) {
+        auto doc = ParsePugixml(source());
+        std::string out;
+        for (auto _ : state) {
+            out = PrintPugixml(*doc);
+            benchmark::DoNotOptimize(out.data());
+        }
+        SetBytes(state, out);
+    })->MinTime(kDocumentMinTime);
+}
+
+void RegisterFiles(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("load/" + input + "/ours").c_str(), [input, source](benchmark::State& state) {
+        const std::string path = g_scratch.Make(input + "_load_ours", source());
+        TimeWithoutTeardown(state, [&] {
+            auto parser = std::make_unique<KQ::KQ_GXMLParser>();
+            if (parser->LoadFromFile(path) != 1) {
+                state.SkipWithError("LoadFromFile failed");
+            }
+            return parser;
+        });
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("load/" + input + "/tinyxml2").c_str(), [input, source](benchmark::State& state) {
+        const std::string path = g_scratch.Make(input + "_load_tinyxml2", source());
+        TimeWithoutTeardown(state, [&] {
+            auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+            doc->LoadFile(path.c_str());
+            return doc;
+        });
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("load/" + input + "/pugixml").c_str(), [input, source](benchmark::State& state) {
+        const std::string path = g_scratch.Make(input + "_load_pugixml", source());
+        TimeWithoutTeardown(state, [&] {
+            auto doc = std::make_unique<pugi::xml_document>();
+            doc->load_file(path.c_str());
+            return doc;
+        });
+    })->MinTime(kDocumentMinTime);
+
+    benchmark::RegisterBenchmark(("save/" + input + "/ours").c_str(), [input, source](benchmark::State& state) {
+        auto parser = ParseOurs(source());
+        const std::string path = g_scratch.Make(input + "_save_ours", "");
+        for (auto _ : state) {
+            if (parser->SaveToFile(path) != 1) {
+                state.SkipWithError("SaveToFile failed");
+            }
+        }
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("save/" + input + "/tinyxml2").c_str(), [input, source](benchmark::State& state) {
+        auto doc = ParseTinyxml2(source());
+        const std::string path = g_scratch.Make(input + "_save_tinyxml2", "");
+        for (auto _ : state) {
+            doc->SaveFile(path.c_str());
+        }
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("save/" + input + "/pugixml").c_str(), [input, source](benchmark::State& state) {
+        auto doc = ParsePugixml(source());
+        const std::string path = g_scratch.Make(input + "_save_pugixml", "");
+        for (auto _ : state) {
+            doc->save_file(path.c_str(), "    ", pugi::format_default | pugi::format_no_declaration);
+        }
+    })->MinTime(kDocumentMinTime);
+}
+
+// Every record's id, count and price attributes and its quantity and weight
+// values, summed so that nothing can be skipped.
+double WalkOurs(KQ::iXmlElement* root) {
+    double sum = 0;
+    root->ResetChildElementPos();
+    while (KQ::iXmlElement* section = root->FindChildElement("section")) {
+        while (KQ::iXmlElement* record = section->FindChildElement("record")) {
+            sum += record->GetAttributeInt("id") + record->GetAttributeDWORD("count") +
+                   record->GetAttributeDouble("price") + record->GetChildElementInt("quantity") +
+                   record->GetChildElementDouble("weight");
+        }
+    }
+    return sum;
+}
+
+double WalkTinyxml2(const tinyxml2::XMLElement* root) {
+    double sum = 0;
+    for (auto* section = root->FirstChildElement("section"); section != nullptr;
+         section = section->NextSiblingElement("section")) {
+        for (auto* record = section->FirstChildElement("record"); record != nullptr;
+             record = record->NextSiblingElement("record")) {
+            int id = 0;
+            unsigned count = 0;
+            double price = 0;
+            int quantity = 0;
+            double weight = 0;
+            record->QueryIntAttribute("id", &id);
+            record->QueryUnsignedAttribute("count", &count);
+            record->QueryDoubleAttribute("price", &price);
+            if (auto* e = record->FirstChildElement("quantity")) {
+                e->QueryIntText(&quantity);
+            }
+            if (auto* e = record->FirstChildElement("weight")) {
+                e->QueryDoubleText(&weight);
+            }
+            sum += id + count + price + quantity + weight;
+        }
+    }
+    return sum;
+}
+
+double WalkPugixml(const pugi::xml_node root) {
+    double sum = 0;
+    for (pugi::xml_node section = root.child("section"); section; section = section.next_sibling("section")) {
+        for (pugi::xml_node record = section.child("record"); record; record = record.next_sibling("record")) {
+            sum += record.attribute("id").as_int() + record.attribute("count").as_uint() +
+                   record.attribute("price").as_double() + record.child("quantity").text().as_int() +
+                   record.child("weight").text().as_double();
+        }
+    }
+    return sum;
+}
+
+void RegisterWalk(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("walk/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        auto parser = ParseOurs(source());
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(WalkOurs(parser->GetRootElement()));
+        }
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("walk/" + input + "/tinyxml2").c_str(), [source](benchmark::State& state) {
+        auto doc = ParseTinyxml2(source());
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(WalkTinyxml2(doc->RootElement()));
+        }
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("walk/" + input + "/pugixml").c_str(), [source](benchmark::State& state) {
+        auto doc = ParsePugixml(source());
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(WalkPugixml(doc->document_element()));
+        }
+    })->MinTime(kDocumentMinTime);
+}
+
+std::unique_ptr<KQ::KQ_GXMLParser> BuildOurs(const Catalog& catalog) {
+    auto parser = std::make_unique<KQ::KQ_GXMLParser>();
+    KQ::iXmlElement* root = parser->GetCreateRootElement("catalog");
+    root->AddAttribute("generator", std::string("kq-bench"));
+    for (const Section& s : catalog.sections) {
+        KQ::iXmlElement* section = root->AddChildElement("section");
+        section->AddAttribute("id", s.id);
+        for (const Record& r : s.records) {
+            KQ::iXmlElement* record = section->AddChildElement("record");
+            record->AddAttribute("id", r.id);
+            record->AddAttribute("count", r.count);
+            record->AddAttribute("price", r.price);
+            record->AddAttribute("label", r.label);
+            if (r.empty) {
+                continue;
+            }
+            record->AddChildElement("quantity", r.quantity);
+            record->AddChildElement("weight", r.weight);
+            record->AddChildElement("stock", r.stock);
+            record->AddChildElement("title", r.title);
+            if (!r.hasDetails) {
+                continue;
+            }
+            KQ::iXmlElement* details = record->AddChildElement("details");
+            details->AddAttribute("level", r.details.level);
+            details->AddChildElement("code", r.details.code);
+            details->AddChildElement("ratio", r.details.ratio);
+            for (const Part& p : r.details.parts) {
+                KQ::iXmlElement* part = details->AddChildElement("part");
+                part->AddAttribute("serial", p.serial);
+                part->AddAttribute("name", p.name);
+                if (p.hasMeasure) {
+                    part->AddChildElement("measure", p.measure)->AddAttribute("unit", std::string("mm"));
+                }
+            }
+        }
+    }
+    return parser;
+}
+
+std::unique_ptr<tinyxml2::XMLDocument> BuildTinyxml2(const Catalog& catalog) {
+    auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    auto add = [&doc](tinyxml2::XMLNode* parent, const char* name) {
+        return parent->InsertEndChild(doc->NewElement(name))->ToElement();
+    };
+    tinyxml2::XMLElement* root = add(doc.get(), "catalog");
+    root->SetAttribute("generator", "kq-bench");
+    for (const Section& s : catalog.sections) {
+        tinyxml2::XMLElement* section = add(root, "section");
+        section->SetAttribute("id", s.id);
+        for (const Record& r : s.records) {
+            tinyxml2::XMLElement* record = add(section, "record");
+            record->SetAttribute("id", r.id);
+            record->SetAttribute("count", r.count);
+            record->SetAttribute("price", r.price);
+            record->SetAttribute("label", r.label.c_str());
+            if (r.empty) {
+                continue;
+            }
+            add(record, "quantity")->SetText(r.quantity);
+            add(record, "weight")->SetText(r.weight);
+            add(record, "stock")->SetText(static_cast<std::uint64_t>(r.stock));
+            add(record, "title")->SetText(r.title.c_str());
+            if (!r.hasDetails) {
+                continue;
+            }
+            tinyxml2::XMLElement* details = add(record, "details");
+            details->SetAttribute("level", r.details.level);
+            add(details, "code")->SetText(r.details.code);
+            add(details, "ratio")->SetText(r.details.ratio);
+            for (const Part& p : r.details.parts) {
+                tinyxml2::XMLElement* part = add(details, "part");
+                part->SetAttribute("serial", p.serial);
+                part->SetAttribute("name", p.name.c_str());
+                if (p.hasMeasure) {
+                    tinyxml2::XMLElement* measure = add(part, "measure");
+                    measure->SetText(p.measure);
+                    measure->SetAttribute("unit", "mm");
+                }
+            }
+        }
+    }
+    return doc;
+}
+
+std::unique_ptr<pugi::xml_document> BuildPugixml(const Catalog& catalog) {
+    auto doc = std::make_unique<pugi::xml_document>();
+    pugi::xml_node root = doc->append_child("catalog");
+    root.append_attribute("generator") = "kq-bench";
+    for (const Section& s : catalog.sections) {
+        pugi::xml_node section = root.append_child("section");
+        section.append_attribute("id") = s.id;
+        for (const Record& r : s.records) {
+            pugi::xml_node record = section.append_child("record");
+            record.append_attribute("id") = r.id;
+            record.append_attribute("count") = r.count;
+            record.append_attribute("price") = r.price;
+            record.append_attribute("label") = r.label.c_str();
+            if (r.empty) {
+                continue;
+            }
+            record.append_child("quantity").text() = r.quantity;
+            record.append_child("weight").text() = r.weight;
+            record.append_child("stock").text() = r.stock;
+            record.append_child("title").text() = r.title.c_str();
+            if (!r.hasDetails) {
+                continue;
+            }
+            pugi::xml_node details = record.append_child("details");
+            details.append_attribute("level") = r.details.level;
+            details.append_child("code").text() = r.details.code;
+            details.append_child("ratio").text() = r.details.ratio;
+            for (const Part& p : r.details.parts) {
+                pugi::xml_node part = details.append_child("part");
+                part.append_attribute("serial") = p.serial;
+                part.append_attribute("name") = p.name.c_str();
+                if (p.hasMeasure) {
+                    pugi::xml_node measure = part.append_child("measure");
+                    measure.text() = p.measure;
+                    measure.append_attribute("unit") = "mm";
+                }
+            }
+        }
+    }
+    return doc;
+}
+
+void RegisterBuild(const std::string& input, std::size_t nBytes) {
+    benchmark::RegisterBenchmark(("build/" + input + "/ours").c_str(), [nBytes](benchmark::State& state) {
+        const Catalog& catalog = RecordsModel(nBytes);
+        TimeWithoutTeardown(state, [&] { return BuildOurs(catalog); });
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("build/" + input + "/tinyxml2").c_str(), [nBytes](benchmark::State& state) {
+        const Catalog& catalog = RecordsModel(nBytes);
+        TimeWithoutTeardown(state, [&] { return BuildTinyxml2(catalog); });
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("build/" + input + "/pugixml").c_str(), [nBytes](benchmark::State& state) {
+        const Catalog& catalog = RecordsModel(nBytes);
+        TimeWithoutTeardown(state, [&] { return BuildPugixml(catalog); });
+    })->MinTime(kDocumentMinTime);
+}
+
+// Reading the same text as tinyxml2's document would, for the deep inputs
+// whose result (success or refusal) is part of what is measured.
+void RegisterDeep(int nLevels, bool bExpectSuccess) {
+    const std::string input = "deep_" + std::to_string(nLevels);
+    benchmark::RegisterBenchmark(("parse/" + input + "/ours").c_str(), [=](benchmark::State& state) {
+        const std::string& text = DeepText(nLevels);
+        for (auto _ : state) {
+            KQ::KQ_GXMLParser parser;
+            if ((parser.Parser(text) == 1) != bExpectSuccess) {
+                state.SkipWithError("unexpected result of Parser");
+            }
+        }
+    });
+    benchmark::RegisterBenchmark(("parse/" + input + "/tinyxml2").c_str(), [=](benchmark::State& state) {
+        const std::string& text = DeepText(nLevels);
+        for (auto _ : state) {
+            tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+            benchmark::DoNotOptimize(doc.Parse(text.c_str()));
+        }
+    });
+    benchmark::RegisterBenchmark(("parse/" + input + "/pugixml").c_str(), [=](benchmark::State& state) {
+        const std::string& text = DeepText(nLevels);
+        for (auto _ : state) {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+        }
+    });
+}
+
+// FindChildElement scans from the front on every call, so walking n siblings
+// costs n²/2 steps; tinyxml2's sibling links walk them in n.
+void RegisterSiblingWalks() {
+    for (int n : {1000, 10000, 100000}) {
+        const std::string input = "siblings_" + std::to_string(n);
+        auto* ours =
+            benchmark::RegisterBenchmark(("find_siblings/" + input + "/ours").c_str(), [n](benchmark::State& state) {
+                KQ::KQ_GXMLParser parser;
+                KQ::iXmlElement* root = parser.GetCreateRootElement("wide");
+                for (int i = 0; i < n; ++i) {
+                    root->AddChildElement("item");
+                }
+                for (auto _ : state) {
+                    root->ResetChildElementPos();
+                    int nFound = 0;
+                    while (root->FindChildElement("item") != nullptr) {
+                        ++nFound;
+                    }
+                    if (nFound != n) {
+                        state.SkipWithError("walk missed children");
+                    }
+                }
+            });
+        if (n == 100000) {
+            ours->Iterations(1)->Repetitions(1);
+        }
+        benchmark::RegisterBenchmark(("find_siblings/" + input + "/tinyxml2").c_str(), [n](benchmark::State& state) {
+            tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+            tinyxml2::XMLElement* root = doc.NewElement("wide");
+            doc.InsertEndChild(root);
+            for (int i = 0; i < n; ++i) {
+                root->InsertEndChild(doc.NewElement("item"));
+            }
+            for (auto _ : state) {
+                int nFound = 0;
+                for (auto* e = root->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement("item")) {
+                    ++nFound;
+                }
+                benchmark::DoNotOptimize(nFound);
+            }
+        });
+    }
+}
+
+long ResidentBytes() {
+    long nPages = 0;
+    long nResident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2) {
+            nResident = 0;
+        }
+        std::fclose(f);
+    }
+    return nResident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Resident set growth while the parsed tree is alive. Free heap pages are
+// handed back before each reading, so memory that was released (tinyxml2's
+// document, in our case) does not count and earlier benchmarks leave no slack.
+template <class Parse>
+void MeasureMemory(benchmark::State& state, const std::string& text, Parse parse) {
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const long nBefore = ResidentBytes();
+        auto parsed = parse(text);
+        ::malloc_trim(0);
+        const long nAfter = ResidentBytes();
+        benchmark::DoNotOptimize(parsed.get());
+        state.counters["rss_MiB"] = static_cast<double>(nAfter - nBefore) / kMiB;
+        state.counters["text_MiB"] = static_cast<double>(text.size()) / kMiB;
+    }
+}
+
+void RegisterMemory(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("memory/" + input + "/ours").c_str(),
+                                 [source](benchmark::State& state) { MeasureMemory(state, source(), ParseOurs); })
+        ->Iterations(1)
+        ->Repetitions(1);
+    benchmark::RegisterBenchmark(("memory/" + input + "/tinyxml2").c_str(),
+                                 [source](benchmark::State& state) { MeasureMemory(state, source(), ParseTinyxml2); })
+        ->Iterations(1)
+        ->Repetitions(1);
+    benchmark::RegisterBenchmark(("memory/" + input + "/pugixml").c_str(),
+                                 [source](benchmark::State& state) { MeasureMemory(state, source(), ParsePugixml); })
+        ->Iterations(1)
+        ->Repetitions(1);
+}
+
+TextSource Records(std::size_t nBytes) {
+    return [nBytes]() -> const std::string& { return RecordsText(nBytes); };
+}
+
+}  // namespace
+
+void RegisterDocumentBenchmarks() {
+    for (const RecordsSize& size : {kRecordSizes[1], kRecordSizes[2]}) {
+        RegisterMemory(size.name, Records(size.nBytes));
+    }
+    for (const RecordsSize& size : kRecordSizes) {
+        RegisterParse(size.name, Records(size.nBytes));
+        RegisterPrint(size.name, Records(size.nBytes));
+    }
+    RegisterFiles(kMiddle.name, Records(kMiddle.nBytes));
+    RegisterWalk(kMiddle.name, Records(kMiddle.nBytes));
+    RegisterBuild(kMiddle.name, kMiddle.nBytes);
+
+    const TextSource wide = []() -> const std::string& { return WideText(100000); };
+    RegisterParse("wide_100000", wide);
+    RegisterPrint("wide_100000", wide);
+    RegisterDeep(98, true);
+    RegisterDeep(99, false);
+    RegisterSiblingWalks();
+}
+
+}  // namespace bench

@@ -1,0 +1,15 @@
+#include <benchmark/benchmark.h>
+
+#include "Benchmarks.h"
+
+int main(int argc, char** argv) {
+    bench::RegisterDocumentBenchmarks();
+    bench::RegisterNumberBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

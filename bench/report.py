@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Prints the benchmark's JSON output as tables with ratios and targets.
+
+Benchmark names are <operation>/<input>/<implementation>. Times are medians
+when the run had repetitions. Usage: report.py bench.json
+"""
+import json
+import re
+import sys
+
+DOCUMENT_OPS = [
+    ("parse", "Parser vs XMLDocument::Parse"),
+    ("load", "LoadFromFile vs LoadFile"),
+    ("print", "GetXml vs XMLPrinter"),
+    ("save", "SaveToFile vs SaveFile"),
+    ("walk", "FindChildElement walk with typed reads"),
+    ("build", "building by hand"),
+]
+# (operation, input) -> largest allowed ratio to raw tinyxml2
+DOCUMENT_TARGETS = {
+    ("parse", "records_10MB"): 1.5,
+    ("parse", "records_50MB"): 1.5,
+    ("print", "records_10MB"): 2.5,
+    ("print", "records_50MB"): 2.5,
+    ("memory", "records_50MB"): 1.5,
+}
+FORMS = ["Int", "DWORD", "Float", "Double", "ULONGLONG"]
+INTEGER_FORMS = {"Int", "DWORD", "ULONGLONG"}
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    results = {}
+    for entry in data["benchmarks"]:
+        if entry.get("error_occurred"):
+            continue
+        aggregate = entry.get("aggregate_name")
+        if entry.get("run_type") == "aggregate" and aggregate != "median":
+            continue
+        name = re.sub(r"(/(min_time|iterations|repeats):[^/]+)+$", "", entry.get("run_name", entry["name"]))
+        # A median replaces the single runs of the same name.
+        if aggregate != "median" and name in results and results[name].get("aggregate_name") == "median":
+            continue
+        results[name] = entry
+    return data.get("context", {}), results
+
+
+def nanoseconds(entry):
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[entry.get("time_unit", "ns")]
+    return entry["real_time"] * scale
+
+
+def show_time(ns):
+    if ns is None:
+        return "-"
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def verdict(ok):
+    return "met" if ok else "**not met**"
+
+
+def main():
+    context, results = load(sys.argv[1])
+
+    def time(op, inp, impl):
+        entry = results.get(f"{op}/{inp}/{impl}")
+        return nanoseconds(entry) if entry else None
+
+    inputs = []
+    for name in results:
+        op, inp, _ = name.split("/")
+        if inp not in inputs:
+            inputs.append(inp)
+
+    print(f"Run: {context.get('date', '?')}, {context.get('num_cpus', '?')} CPUs, "
+          f"load average {context.get('load_avg', '?')}; medians of the repetitions.\n")
+    print("| Operation | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
+    print("|---|---|---|---|---|---|---|")
+    for op, label in DOCUMENT_OPS:
+        for inp in inputs:
+            ours, tiny, pugi = (time(op, inp, impl) for impl in ("ours", "tinyxml2", "pugixml"))
+            if ours is None and tiny is None:
+                continue
+            ratio = ours / tiny if ours and tiny else None
+            target = DOCUMENT_TARGETS.get((op, inp))
+            target_text = f"≤ {target}×: {verdict(ratio <= target)}" if target and ratio else ""
+            ratio_text = f"{ratio:.2f}×" if ratio else "-"
+            print(f"| {label} | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(pugi)} | "
+                  f"{ratio_text} | {target_text} |")
+
+    print("\n| Memory of the parsed tree (resident growth) | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
+    print("|---|---|---|---|---|---|---|")
+    for inp in inputs:
+        rss = {impl: results.get(f"memory/{inp}/{impl}", {}).get("rss_MiB") for impl in ("ours", "tinyxml2", "pugixml")}
+        if rss["ours"] is None:
+            continue
+        ratio = rss["ours"] / rss["tinyxml2"] if rss["tinyxml2"] else None
+        target = DOCUMENT_TARGETS.get(("memory", inp))
+        target_text = f"≤ {target}×: {verdict(ratio <= target)}" if target and ratio else ""
+        cells = " | ".join(f"{rss[i]:.1f} MiB" if rss[i] is not None else "-" for i in ("ours", "tinyxml2", "pugixml"))
+        print(f"| resident set growth | {inp} | {cells} | {ratio:.2f}× | {target_text} |")
+
+    print("\n| Linear growth, ours | 10 MB | 50 MB | 50 MB / 10 MB | target 5× ± 20 % |")
+    print("|---|---|---|---|---|")
+    for op, label in (("parse", "Parser"), ("print", "GetXml")):
+        small, large = time(op, "records_10MB", "ours"), time(op, "records_50MB", "ours")
+        if small and large:
+            growth = large / small
+            print(f"| {label} | {show_time(small)} | {show_time(large)} | {growth:.2f}× | {verdict(4.0 <= growth <= 6.0)} |")
+
+    print("\n| Number conversion | Form | ours | Boost path | speedup | target |")
+    print("|---|---|---|---|---|---|")
+    for op, label in (("set", "SetElementValue"), ("read", "GetElement<form>")):
+        for form in FORMS:
+            ours, boost = time(op, form, "ours"), time(op, form, "boost")
+            if ours is None or boost is None:
+                continue
+            speedup = boost / ours
+            if op == "set":
+                need = 20.0 if form in INTEGER_FORMS else 8.0
+            else:
+                need = 1.0 if form in INTEGER_FORMS else 5.0
+            print(f"| {label} | {form} | {show_time(ours)} | {show_time(boost)} | {speedup:.1f}× | "
+                  f"≥ {need:g}×: {verdict(speedup >= need)} |")
+    for op, label in (("read_missing", "read of a missing attribute (empty text)"),
+                      ("read_refused", "read of a refused text (n/a)")):
+        for name in results:
+            if name.startswith(op + "/") and name.endswith("/ours"):
+                form = name.split("/")[1]
+                ours, boost = time(op, form, "ours"), time(op, form, "boost")
+                if ours and boost:
+                    print(f"| {label} | {form} | {show_time(ours)} | {show_time(boost)} | {boost / ours:.1f}× | |")
+    check = time("locale_check", "classic", "ours")
+    if check:
+        print(f"| std::locale() == std::locale::classic() | - | {show_time(check)} | - | - | one per conversion |")
+
+    walks = [(inp, time("find_siblings", inp, "ours"), time("find_siblings", inp, "tinyxml2"))
+             for inp in inputs if inp.startswith("siblings_")]
+    if walks:
+        print("\n| FindChildElement over n siblings | ours | tinyxml2 sibling links | ours / tinyxml2 |")
+        print("|---|---|---|---|")
+        for inp, ours, tiny in walks:
+            ratio = f"{ours / tiny:.0f}×" if ours and tiny else "-"
+            print(f"| n = {inp.split('_')[1]} | {show_time(ours)} | {show_time(tiny)} | {ratio} |")
+
+
+if __name__ == "__main__":
+    main()
