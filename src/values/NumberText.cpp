@@ -28,7 +28,11 @@ T BoostTextToNumber(const std::string& strText) {
 namespace {
 
 // Taking the global locale costs a lock, so each conversion asks only once.
-bool ClassicLocale() { return std::locale() == std::locale::classic(); }
+// The classic locale itself never changes, so it is looked up only once.
+bool ClassicLocale() {
+    static const std::locale& classic = std::locale::classic();
+    return std::locale() == classic;
+}
 
 // The stream's default state prints floating point like %g: 6 significant
 // digits, trailing zeros dropped, inf / nan with their sign. A float is
@@ -74,22 +78,25 @@ T FastTextToInteger(const std::string& strText) {
     if (bNegative || *p == '+') {
         ++p;
     }
-    // from_chars for an unsigned type takes no sign of its own, so a second
-    // sign fails here.
-    Magnitude magnitude = 0;
-    const std::from_chars_result result = std::from_chars(p, pEnd, magnitude);
-    if (result.ec != std::errc() || result.ptr != pEnd) {
+    // Digits only: a second sign fails here.
+    if (p == pEnd) {
         return T(0);
+    }
+    Magnitude magnitude = 0;
+    for (; p != pEnd; ++p) {
+        const unsigned nDigit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (nDigit > 9 || __builtin_mul_overflow(magnitude, Magnitude(10), &magnitude) ||
+            __builtin_add_overflow(magnitude, Magnitude(nDigit), &magnitude)) {
+            return T(0);
+        }
     }
     if constexpr (std::is_signed<T>::value) {
         const Magnitude nMax = static_cast<Magnitude>(std::numeric_limits<T>::max());
         if (magnitude > nMax + (bNegative ? 1u : 0u)) {
             return T(0);
         }
-        return bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
-    } else {
-        return bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
     }
+    return bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
 }
 
 // The words inf, infinity and nan, in any case, after an optional sign; nan
