@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,6 +105,27 @@ void TimeWithoutTeardown(benchmark::State& state, Make make) {
     }
 }
 
+// Touches every piece of text of the element and its descendants once.
+std::size_t ReadEverything(const tinyxml2::XMLElement* top) {
+    std::size_t nBytes = 0;
+    std::vector<const tinyxml2::XMLElement*> pending{top};
+    while (!pending.empty()) {
+        const tinyxml2::XMLElement* element = pending.back();
+        pending.pop_back();
+        nBytes += std::strlen(element->Name());
+        if (const tinyxml2::XMLNode* first = element->FirstChild(); first != nullptr && first->ToText() != nullptr) {
+            nBytes += std::strlen(first->Value());
+        }
+        for (auto* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+            nBytes += std::strlen(a->Name()) + std::strlen(a->Value());
+        }
+        for (auto* c = element->FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
+            pending.push_back(c);
+        }
+    }
+    return nBytes;
+}
+
 void SetBytes(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -123,6 +145,16 @@ void RegisterParse(const std::string& input, TextSource source) {
         const std::string& text = source();
         TimeWithoutTeardown(state, [&] { return ParsePugixml(text); });
         SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+    // What Parser cannot avoid: tinyxml2's parse, the first read of every
+    // name, text and attribute (tinyxml2 decodes entities only then) and the
+    // release of its document before Parser returns.
+    benchmark::RegisterBenchmark(("parse_floor/" + input + "/tinyxml2").c_str(), [source](benchmark::State& state) {
+        const std::string& text = source();
+        for (auto _ : state) {
+            auto doc = ParseTinyxml2(text);
+            benchmark::DoNotOptimize(ReadEverything(doc->RootElement()));
+        }
     })->MinTime(kDocumentMinTime);
 }
 

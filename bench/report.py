@@ -93,6 +93,14 @@ def main():
             print(f"| {label} | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(pugi)} | "
                   f"{ratio_text} | {target_text} |")
 
+    print("\n| Parser against what it cannot avoid | Input | ours | tinyxml2 Parse | tinyxml2 Parse + first reads + release | floor / Parse | ours / floor |")
+    print("|---|---|---|---|---|---|---|")
+    for inp in inputs:
+        ours, tiny, floor = time("parse", inp, "ours"), time("parse", inp, "tinyxml2"), time("parse_floor", inp, "tinyxml2")
+        if ours and tiny and floor:
+            print(f"| Parser | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(floor)} | "
+                  f"{floor / tiny:.2f}× | {ours / floor:.2f}× |")
+
     print("\n| Memory of the parsed tree (resident growth) | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
     print("|---|---|---|---|---|---|---|")
     for inp in inputs:
