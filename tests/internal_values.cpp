@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "test_support.h"
 #include "zrXMLParser.h"
 
 // Global allocation can be made to fail on demand, to drive the numeric
@@ -82,11 +83,6 @@ void InEachLocale(Check check) {
         const GlobalLocale locale(bClassic ? std::locale::classic() : ClassicCopy());
         check();
     }
-}
-
-bool IsAllZero(const SYSTEMTIME& st) {
-    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
-           st.wSecond == 0 && st.wMilliseconds == 0;
 }
 
 SYSTEMTIME SomeTime() {

@@ -7,19 +7,9 @@
 #include <string>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
-
-bool IsAllZero(const SYSTEMTIME& st) {
-    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
-           st.wSecond == 0 && st.wMilliseconds == 0;
-}
-
-std::string Doc(KQ::iXmlElement* pElement) {
-    std::string strXml;
-    pElement->GetElementDoc(strXml);
-    return strXml;
-}
 
 class Attributes : public ::testing::Test {
 protected:

@@ -1,26 +1,15 @@
 // Child creation: the eight AddChildElement forms, names, and the teardown of
 // a tree too deep for any per-level recursion.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <climits>
 #include <functional>
 #include <string>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
-
-bool IsAllZero(const SYSTEMTIME& st) {
-    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
-           st.wSecond == 0 && st.wMilliseconds == 0;
-}
-
-std::string Doc(KQ::iXmlElement* pElement) {
-    std::string strXml;
-    pElement->GetElementDoc(strXml);
-    return strXml;
-}
 
 TEST(ChildCreation, EveryFormAppendsOneChildWithItsTextForm) {
     struct Row {
@@ -121,29 +110,14 @@ TEST(ChildCreation, ReturnedChildIsAParentAtOnce) {
 // stack is 1 MiB: any recursion per level during teardown overflows it.
 TEST(HeavyChildCreation, MillionDeepChainTearsDownOnASmallStack) {
     constexpr int kDepth = 1000000;
-    struct Work {
-        static void* Run(void* pArg) {
-            int& nBuilt = *static_cast<int*>(pArg);
-            {
-                KQ::KQ_GXMLParser parser;
-                KQ::iXmlElement* pElement = parser.GetCreateRootElement("root");
-                for (nBuilt = 0; nBuilt < kDepth; ++nBuilt) {
-                    pElement = pElement->AddChildElement("level");
-                }
-            }
-            return pArg;
-        }
-    };
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
     int nBuilt = 0;
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, &Work::Run, &nBuilt), 0);
-    void* pResult = nullptr;
-    ASSERT_EQ(pthread_join(thread, &pResult), 0);
-    pthread_attr_destroy(&attr);
-    EXPECT_EQ(pResult, &nBuilt);
+    OnSmallStack(1u << 20, [&nBuilt] {
+        KQ::KQ_GXMLParser parser;
+        KQ::iXmlElement* pElement = parser.GetCreateRootElement("root");
+        for (nBuilt = 0; nBuilt < kDepth; ++nBuilt) {
+            pElement = pElement->AddChildElement("level");
+        }
+    });
     EXPECT_EQ(nBuilt, kDepth);
 }
 

@@ -2,7 +2,6 @@
 // the removal must not recurse per level. Each test runs on a thread with a
 // 1 MiB stack, so one frame per level would overflow it long before the end.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <set>
@@ -10,26 +9,12 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
 
 constexpr std::size_t kSmallStack = 1u << 20;
 constexpr int kChainDepth = 1000000;
-
-void* RunBody(void* body) {
-    (*static_cast<std::function<void()>*>(body))();
-    return nullptr;
-}
-
-void OnSmallStack(std::function<void()> body) {
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, kSmallStack), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, RunBody, &body), 0);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-}
 
 // A chain below the root, one element per level; the elements in order from
 // the root's child down to the deepest.
@@ -45,7 +30,7 @@ std::vector<KQ::iXmlElement*> BuildChain(KQ::iXmlElement* root, int depth, const
 }
 
 TEST(HeavyDeepTrees, OffspringSearchFindsTheDeepestElement) {
-    OnSmallStack([] {
+    OnSmallStack(kSmallStack, [] {
         KQ::KQ_GXMLParser parser;
         KQ::iXmlElement* root = parser.GetRootElement();
         std::vector<KQ::iXmlElement*> chain = BuildChain(root, kChainDepth - 1, "link");
@@ -59,7 +44,7 @@ TEST(HeavyDeepTrees, OffspringSearchFindsTheDeepestElement) {
 // Past depth 2147 every global index saturates at the largest int, so a walk
 // over one name returns depths 2 to 2148, one element each, and ends.
 TEST(HeavyDeepTrees, WalkOverOneNameEnds) {
-    OnSmallStack([] {
+    OnSmallStack(kSmallStack, [] {
         KQ::KQ_GXMLParser parser;
         KQ::iXmlElement* root = parser.GetRootElement();
         std::vector<KQ::iXmlElement*> chain = BuildChain(root, kChainDepth, "n");
@@ -80,7 +65,7 @@ TEST(HeavyDeepTrees, WalkOverOneNameEnds) {
 }
 
 TEST(HeavyDeepTrees, RemovingADeepChainDoesNotRecurse) {
-    OnSmallStack([] {
+    OnSmallStack(kSmallStack, [] {
         KQ::KQ_GXMLParser parser;
         KQ::iXmlElement* root = parser.GetCreateRootElement("r");
         KQ::iXmlElement* top = BuildChain(root, kChainDepth, "n").front();

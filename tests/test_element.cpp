@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
-
-bool IsAllZero(const SYSTEMTIME& st) {
-    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
-           st.wSecond == 0 && st.wMilliseconds == 0;
-}
 
 SYSTEMTIME SomeTime() {
     SYSTEMTIME st = {2024, 5, 3, 15, 12, 30, 45, 500};

@@ -1,12 +1,12 @@
 // Printing a tree as XML text: layout, escapes, empty-element tags, the
 // inline layout after element text, duplicate attributes and zero bytes.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
 
@@ -221,34 +221,16 @@ TEST(WritingLayout, ChainBytesFormula) {
     EXPECT_EQ(ChainBytes(2), std::string("<e>\n    <e/>\n</e>\n").size());
 }
 
-struct DeepChainResult {
-    std::string text;
-    bool built = false;
-};
-
-void* BuildAndPrintDeepChain(void* arg) {
-    auto* result = static_cast<DeepChainResult*>(arg);
-    KQ_GXMLParser parser;
-    iXmlElement* element = parser.GetCreateRootElement("e");
-    for (int i = 1; i < 3000; ++i) element = element->AddChildElement("e");
-    result->built = true;
-    result->text = parser.GetXml();
-    return nullptr;
-}
-
 // Building, printing and destroying a 3,000-level chain fits a 256 KiB stack.
 TEST(HeavyDeepPrinting, ChainOf3000OnSmallStack) {
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-    DeepChainResult result;
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, BuildAndPrintDeepChain, &result), 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-    pthread_attr_destroy(&attr);
+    std::string text;
+    OnSmallStack(256 * 1024, [&text] {
+        KQ_GXMLParser parser;
+        iXmlElement* element = parser.GetCreateRootElement("e");
+        for (int i = 1; i < 3000; ++i) element = element->AddChildElement("e");
+        text = parser.GetXml();
+    });
 
-    ASSERT_TRUE(result.built);
-    const std::string& text = result.text;
     ASSERT_EQ(text.size(), ChainBytes(3000));
     EXPECT_EQ(text.compare(0, 13, "<e>\n    <e>\n "), 0);
     const std::string innermost = "\n" + std::string(4 * 2999, ' ') + "<e/>\n" + std::string(4 * 2998, ' ') + "</e>\n";

@@ -1,0 +1,44 @@
+// Small helpers shared by the test files.
+#ifndef KQ_TEST_SUPPORT_H
+#define KQ_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "KQ_XMLParser.h"
+
+inline bool IsAllZero(const SYSTEMTIME& st) {
+    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
+           st.wSecond == 0 && st.wMilliseconds == 0;
+}
+
+// The element and its subtree as printed XML text.
+inline std::string Doc(KQ::iXmlElement* pElement) {
+    std::string strXml;
+    EXPECT_EQ(pElement->GetElementDoc(strXml), 1);
+    return strXml;
+}
+
+// Runs body to its end on a thread with the given stack size, so that any
+// recursion per tree level would overflow it.
+inline void OnSmallStack(std::size_t nStackBytes, std::function<void()> body) {
+    struct Trampoline {
+        static void* Run(void* pBody) {
+            (*static_cast<std::function<void()>*>(pBody))();
+            return nullptr;
+        }
+    };
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, nStackBytes), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &Trampoline::Run, &body), 0);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+#endif
