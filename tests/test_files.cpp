@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,16 +94,35 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
 }
 
 TEST_F(Files, LoadUnreadableFileGivesZero) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root: file permissions are not enforced, so an unreadable file can't be made";
-    }
     Write("locked.xml", "<doc/>");
     ASSERT_EQ(chmod(Path("locked.xml").c_str(), 0), 0);
-    KQ_GXMLParser parser;
-    Populate(parser);
-    const std::string before = parser.GetXml();
-    EXPECT_EQ(parser.LoadFromFile(Path("locked.xml")), 0);
-    EXPECT_EQ(parser.GetXml(), before);
+    const auto refusedUntouched = [this] {
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::string before = parser.GetXml();
+        return parser.LoadFromFile(Path("locked.xml")) == 0 && parser.GetXml() == before;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refusedUntouched());
+        return;
+    }
+    // Root reads any file, so the load runs in a child that drops to the
+    // unprivileged user "nobody"; only the file's own mode keeps it out.
+    ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            _exit(2);
+        }
+        _exit(refusedUntouched() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the load was not refused or changed the tree; 2: could not drop privileges";
 }
 
 TEST_F(Files, SaveWritesGetXmlBytesAndTruncates) {
