@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "values/NumberText.h"
 #include "zrXMLParser.h"
 
@@ -281,15 +282,6 @@ protected:
     char do_thousands_sep() const override { return ','; }
     char do_decimal_point() const override { return ';'; }
     std::string do_grouping() const override { return "\3"; }
-};
-
-class GlobalLocale {
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_previous); }
-
-private:
-    std::locale m_previous;
 };
 
 TEST(NumberPaths, OtherGlobalLocaleFollowsTheLocaleThroughBoost) {

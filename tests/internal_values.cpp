@@ -61,16 +61,6 @@ public:
     ~FailingAllocation() { g_bFailAllocation = false; }
 };
 
-// Sets the global locale for one scope.
-class GlobalLocale {
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_previous); }
-
-private:
-    std::locale m_previous;
-};
-
 // Formats like the classic locale but is a distinct locale, so the
 // conversions can't take any shortcut reserved for the classic one.
 std::locale ClassicCopy() { return std::locale(std::locale::classic(), new std::numpunct<char>()); }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <locale>
 #include <string>
 
 #include "KQ_XMLParser.h"
@@ -40,5 +41,15 @@ inline void OnSmallStack(std::size_t nStackBytes, std::function<void()> body) {
     pthread_attr_destroy(&attr);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
 }
+
+// Sets the global locale for one scope.
+class GlobalLocale {
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    std::locale m_previous;
+};
 
 #endif
