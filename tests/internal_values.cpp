@@ -13,32 +13,9 @@
 #include <new>
 #include <string>
 
+#include "failing_allocator.h"
 #include "test_support.h"
 #include "zrXMLParser.h"
-
-// Global allocation can be made to fail on demand, to drive the numeric
-// setters into their failure path. The replacements are kept out of line so
-// that the compiler never sees malloc paired with a delete expression.
-namespace {
-std::atomic<bool> g_bFailAllocation{false};
-std::atomic<long> g_nAllocations{0};
-}  // namespace
-
-__attribute__((noinline)) void* operator new(std::size_t nSize) {
-    ++g_nAllocations;
-    if (g_bFailAllocation) {
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(nSize == 0 ? 1 : nSize)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t nSize) { return operator new(nSize); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,20 +23,6 @@ constexpr float kFloatInf = std::numeric_limits<float>::infinity();
 constexpr double kDoubleInf = std::numeric_limits<double>::infinity();
 constexpr float kFloatNan = std::numeric_limits<float>::quiet_NaN();
 constexpr double kDoubleNan = std::numeric_limits<double>::quiet_NaN();
-
-// A memory checker such as valgrind puts its own operator new in place of
-// this file's, and then allocation can't be made to fail.
-bool AllocationCanFail() {
-    const long nBefore = g_nAllocations;
-    ::operator delete(::operator new(1));
-    return g_nAllocations != nBefore;
-}
-
-class FailingAllocation {
-public:
-    FailingAllocation() { g_bFailAllocation = true; }
-    ~FailingAllocation() { g_bFailAllocation = false; }
-};
 
 // Formats like the classic locale but is a distinct locale, so the
 // conversions can't take any shortcut reserved for the classic one.

@@ -2,6 +2,7 @@
 // two primitives through which every child enters a child list.
 #include <climits>
 #include <cstdint>
+#include <new>
 
 #include "zrXMLParser.h"
 
@@ -18,9 +19,15 @@ zrXmlElement::~zrXmlElement() {
         std::shared_ptr<zrXmlElement> element = std::move(pending.back());
         pending.pop_back();
         ChildList& children = element->m_vrChildElement;
-        pending.insert(pending.end(), std::make_move_iterator(children.begin()),
-                       std::make_move_iterator(children.end()));
-        children.clear();
+        try {
+            pending.insert(pending.end(), std::make_move_iterator(children.begin()),
+                           std::make_move_iterator(children.end()));
+            children.clear();
+        } catch (const std::bad_alloc&) {
+            // No memory to grow the work list: this element then releases its
+            // own children, at the cost of one stack frame for it, rather than
+            // ending the process from inside a destructor.
+        }
     }
 }
 
