@@ -221,15 +221,6 @@ T FastTextToFloating(const std::string& strText) {
 }  // namespace
 
 template <class T>
-std::string NumberToText(const T& Value) {
-    if (!ClassicLocale()) {
-        return BoostNumberToText(Value);
-    }
-    char buffer[kLongestText<T>];
-    return std::string(buffer, FastNumberToText(Value, buffer, buffer + kLongestText<T>));
-}
-
-template <class T>
 void AssignNumberText(const T& Value, std::string& strText) {
     if (!ClassicLocale()) {
         std::string strRendered = BoostNumberToText(Value);
@@ -248,6 +239,13 @@ void AssignNumberText(const T& Value, std::string& strText) {
     // Within the capacity neither call allocates, so neither can throw.
     strText.clear();
     strText.append(buffer, nLength);
+}
+
+template <class T>
+std::string NumberToText(const T& Value) {
+    std::string strText;
+    AssignNumberText(Value, strText);
+    return strText;
 }
 
 template <class T>
