@@ -20,7 +20,10 @@ fi
 library=${1:-build/libKQ_XMLParser.so.1.0.0}
 baseline=abi/KQ_XMLParser.abi
 
-if ! readelf -S "$library" | grep -q '\.debug_info'; then
+# grep reads a captured copy: with pipefail, grep -q quitting early would fail
+# readelf with SIGPIPE.
+sections=$(readelf -S "$library")
+if ! grep -q '\.debug_info' <<<"$sections"; then
     echo "$library has no debug info; build it as RelWithDebInfo" >&2
     exit 1
 fi

@@ -62,7 +62,7 @@ actual_dev=$(contents "$dev" | grep -v -E '/KQ_XMLParserTargets-[a-z]+\.cmake$')
     fail "contents of $(basename "$dev"):"
     diff <(echo "$dev_expected") <(echo "$actual_dev") >&2 || true
 }
-contents "$dev" | grep -q -E '/KQ_XMLParserTargets-[a-z]+\.cmake$' || fail "dev package lacks the per-build-type targets file"
+grep -q -E '/KQ_XMLParserTargets-[a-z]+\.cmake$' <<<"$(contents "$dev")" || fail "dev package lacks the per-build-type targets file"
 
 runtime_depends=$(dpkg-deb -f "$runtime" Depends)
 grep -q -E '(^|, )libtinyxml2-[0-9]+( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks tinyxml2: $runtime_depends"
