@@ -195,11 +195,13 @@ public:
     std::string GetXml();
 
     // Parser for the content of the file at strFileName, read as bytes. 0 also
-    // when the file is missing, unreadable or empty.
+    // when the file is missing, unreadable or empty, and for a path holding a
+    // zero byte.
     int LoadFromFile(const std::string& strFileName);
 
     // Write the same bytes as GetXml into a file, truncating an existing one.
-    // 1 when every byte reached the file; 0 when it can't be opened or written.
+    // 1 when every byte reached the file; 0 when it can't be opened, written
+    // or closed, and for a path holding a zero byte.
     int SaveToFile(const std::string& strFileName);
 
     // The root element, the same pointer for the life of the facade.
