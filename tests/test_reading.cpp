@@ -172,6 +172,14 @@ TEST(ReadingTopLevel, TextWithoutElementChangesNothing) {
     }
 }
 
+// tinyxml2 reads every <?...?> as a declaration, allowed only before
+// anything but other declarations.
+TEST(ReadingTopLevel, LeadingProcessingInstructionsAreDropped) {
+    KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser("<?xml version=\"1.0\"?><?xml-stylesheet href=\"s.css\"?>\n<r>v</r>"), 1);
+    EXPECT_EQ(parser.GetXml(), "<r>v</r>\n");
+}
+
 TEST(ReadingTopLevel, OnlyFirstTopLevelElementIsImported) {
     KQ_GXMLParser parser;
     ASSERT_EQ(parser.Parser("<a x=\"1\">one</a><b y=\"2\"><c/></b>"), 1);
@@ -204,6 +212,10 @@ TEST(ReadingRefused, BadTextGivesZeroAndLeavesTreeAlone) {
         "<r><![CDATA[never closed</r>",
         "<?xml version=\"1.0\"",
         "<r><?pi never closed</r>",
+        "<r><?pi x?>t</r>",
+        "<!-- c --><?pi x?><r/>",
+        "<!DOCTYPE r><?pi x?><r/>",
+        "<r/><?pi x?>",
         "<!DOCTYPE r",
         "<r/><",
         "<r><</r>",
