@@ -28,11 +28,7 @@ T BoostTextToNumber(const std::string& strText) {
 namespace {
 
 // Taking the global locale costs a lock, so each conversion asks only once.
-// The classic locale itself never changes, so it is looked up only once.
-bool ClassicLocale() {
-    static const std::locale& classic = std::locale::classic();
-    return std::locale() == classic;
-}
+bool ClassicLocale() { return std::locale() == std::locale::classic(); }
 
 // The stream's default state prints floating point like %g: 6 significant
 // digits, trailing zeros dropped, inf / nan with their sign. A float is
