@@ -3,9 +3,9 @@
 #ifndef ZRXMLPARSER_H
 #define ZRXMLPARSER_H
 
-#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -32,10 +32,14 @@ class XMLElement;
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();
 
-// Two names match when they are equal as zero-terminated byte strings:
-// bytes after an embedded zero byte don't count. No copy is made.
+// Names and texts end at their first zero byte, as C strings do; the bytes
+// after an embedded zero byte are neither compared nor printed.
+inline std::string_view CText(const std::string& str) { return std::string_view(str.c_str()); }
+
+// Two names match when they are equal as zero-terminated byte strings. No
+// copy is made.
 inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
-    return std::strcmp(strLeft.c_str(), strRight.c_str()) == 0;
+    return CText(strLeft) == CText(strRight);
 }
 
 // One value, held as text; the typed forms are converted on every call.
@@ -62,7 +66,7 @@ public:
     ZR_VALUE_FORMS(ZR_DECLARE_VALUE_READ)
 #undef ZR_DECLARE_VALUE_READ
 
-    const std::string& GetText() const { return m_strTextValue; }
+    const std::string& Text() const { return m_strTextValue; }
 
 private:
     std::string m_strTextValue;
@@ -77,7 +81,7 @@ public:
     int SetAttributeName(std::string strName);
     int SetAttributeValue(zrXmlValue attrvalue);
     std::string GetAttributeName() const { return m_strAttributeName; }
-    const std::string& GetName() const { return m_strAttributeName; }
+    const std::string& Name() const { return m_strAttributeName; }
     zrXmlValue& GetAttributeValue() { return m_XmlValue; }
     const zrXmlValue& GetAttributeValue() const { return m_XmlValue; }
 
@@ -131,7 +135,7 @@ public:
 
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
-    const std::string& Text() const { return m_ElementValue.GetText(); }
+    const std::string& Text() const { return m_ElementValue.Text(); }
     const std::vector<zrAttribute>& Attributes() const { return m_vrAttribute; }
     const ChildList& Children() const { return m_vrChildElement; }
 

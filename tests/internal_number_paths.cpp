@@ -40,10 +40,10 @@ template <class T>
 void ExpectSameText(const T& value) {
     const std::string expected = BoostNumberToText(value);
     ASSERT_EQ(NumberToText(value), expected) << "bits " << Bits(value);
-    ASSERT_EQ(zrXmlValue(value).GetText(), expected) << "bits " << Bits(value);
+    ASSERT_EQ(zrXmlValue(value).Text(), expected) << "bits " << Bits(value);
     zrXmlValue longer(std::string(40, 'x'));
     longer.SetXmlValue(value);
-    ASSERT_EQ(longer.GetText(), expected) << "bits " << Bits(value);
+    ASSERT_EQ(longer.Text(), expected) << "bits " << Bits(value);
 }
 
 template <class T>

@@ -67,7 +67,7 @@ std::string TextOf(const T& Value) {
     zrXmlValue set;
     EXPECT_EQ(set.SetXmlValue(Value), 1);
     // The constructor renders exactly as the setter does.
-    EXPECT_EQ(zrXmlValue(Value).GetText(), set.GetText());
+    EXPECT_EQ(zrXmlValue(Value).Text(), set.Text());
     return set.GetXmlValueString();
 }
 
@@ -257,7 +257,7 @@ TEST(ValueReading, AcceptanceRules) {
             EXPECT_TRUE(SameFloating(row.fFloat, value.GetXmlValueFloat()));
             EXPECT_TRUE(SameFloating(row.dDouble, value.GetXmlValueDouble()));
             EXPECT_TRUE(IsAllZero(value.GetXmlValueTIME()));
-            EXPECT_EQ(value.GetText(), row.text) << "a read changed the text";
+            EXPECT_EQ(value.Text(), row.text) << "a read changed the text";
         }
     });
 }
@@ -320,7 +320,7 @@ TEST(ValueSetterFailure, NumericSetterKeepsOldTextWhenMemoryRunsOut) {
             nResult = value.SetXmlValue(18446744073709551615ull);
         }
         EXPECT_EQ(nResult, 0);
-        EXPECT_EQ(value.GetText(), strOld);
+        EXPECT_EQ(value.Text(), strOld);
     }
 
     struct Row {
@@ -345,9 +345,9 @@ TEST(ValueSetterFailure, NumericSetterKeepsOldTextWhenMemoryRunsOut) {
             nResult = row.set(value);
         }
         EXPECT_EQ(nResult, 0);
-        EXPECT_EQ(value.GetText(), strOld);
+        EXPECT_EQ(value.Text(), strOld);
         EXPECT_EQ(row.set(value), 1) << "the setter works again once memory is back";
-        EXPECT_EQ(value.GetText(), row.text);
+        EXPECT_EQ(value.Text(), row.text);
     }
 }
 
@@ -361,7 +361,7 @@ TEST(ValueSetterFailure, ConstructorAndElementSetterSwallowTheFailure) {
     bool bConstructedEmpty = false;
     {
         FailingAllocation failing;
-        bConstructedEmpty = zrXmlValue(42).GetText().empty();
+        bConstructedEmpty = zrXmlValue(42).Text().empty();
         nResult = element.SetElementValue(7.25);
     }
     EXPECT_TRUE(bConstructedEmpty);

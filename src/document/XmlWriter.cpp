@@ -12,12 +12,9 @@
 
 namespace {
 
-// Names and texts end at their first zero byte, as C strings would.
-std::string_view CText(const std::string& str) { return std::string_view(str.c_str()); }
-
 class XmlTextWriter {
 public:
-    explicit XmlTextWriter(std::string& out) : m_out(out) {}
+    explicit XmlTextWriter(std::string& out) : m_strOut(out) {}
 
     void Print(const zrXmlElement& top) {
         std::vector<std::pair<const zrXmlElement*, std::size_t>> open;
@@ -45,8 +42,8 @@ private:
         if (m_nTextLevel == kNoTextLevel && !m_bFirstElement) {
             NewLine();
         }
-        m_out += '<';
-        m_out += CText(element.Name());
+        m_strOut += '<';
+        m_strOut += CText(element.Name());
         m_bStartTagOpen = true;
         m_bFirstElement = false;
         ++m_nLevel;
@@ -61,20 +58,20 @@ private:
     void Close(const zrXmlElement& element) {
         --m_nLevel;
         if (m_bStartTagOpen) {
-            m_out += "/>";
+            m_strOut += "/>";
         } else {
             if (m_nTextLevel == kNoTextLevel) {
                 NewLine();
             }
-            m_out += "</";
-            m_out += CText(element.Name());
-            m_out += '>';
+            m_strOut += "</";
+            m_strOut += CText(element.Name());
+            m_strOut += '>';
         }
         if (m_nTextLevel == m_nLevel) {
             m_nTextLevel = kNoTextLevel;
         }
         if (m_nLevel == 0) {
-            m_out += '\n';
+            m_strOut += '\n';
         }
         m_bStartTagOpen = false;
     }
@@ -86,17 +83,17 @@ private:
         const std::size_t n = attributes.size();
         if (n <= kPairwiseLimit) {
             for (std::size_t i = 0; i < n; ++i) {
-                const std::string_view name = CText(attributes[i].GetName());
+                const std::string_view name = CText(attributes[i].Name());
                 bool bSeen = false;
                 for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                    bSeen = CText(attributes[j].GetName()) == name;
+                    bSeen = CText(attributes[j].Name()) == name;
                 }
                 if (bSeen) {
                     continue;
                 }
                 std::size_t nLast = i;
                 for (std::size_t j = i + 1; j < n; ++j) {
-                    if (CText(attributes[j].GetName()) == name) {
+                    if (CText(attributes[j].Name()) == name) {
                         nLast = j;
                     }
                 }
@@ -107,10 +104,10 @@ private:
         std::unordered_map<std::string_view, std::size_t> last;
         last.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            last[CText(attributes[i].GetName())] = i;
+            last[CText(attributes[i].Name())] = i;
         }
         for (const zrAttribute& attribute : attributes) {
-            auto it = last.find(CText(attribute.GetName()));
+            auto it = last.find(CText(attribute.Name()));
             if (it->second != kWritten) {
                 WriteAttribute(it->first, attributes[it->second]);
                 it->second = kWritten;
@@ -119,11 +116,11 @@ private:
     }
 
     void WriteAttribute(std::string_view name, const zrAttribute& valued) {
-        m_out += ' ';
-        m_out += name;
-        m_out += "=\"";
-        WriteEscaped(CText(valued.GetAttributeValue().GetText()), true);
-        m_out += '"';
+        m_strOut += ' ';
+        m_strOut += name;
+        m_strOut += "=\"";
+        WriteEscaped(CText(valued.GetAttributeValue().Text()), true);
+        m_strOut += '"';
     }
 
     // Element text escapes & < >; attribute values also " and '.
@@ -140,30 +137,30 @@ private:
                 default: break;
             }
             if (pEntity != nullptr) {
-                m_out.append(text.data() + nRun, i - nRun);
-                m_out += pEntity;
+                m_strOut.append(text.data() + nRun, i - nRun);
+                m_strOut += pEntity;
                 nRun = i + 1;
             }
         }
-        m_out.append(text.data() + nRun, text.size() - nRun);
+        m_strOut.append(text.data() + nRun, text.size() - nRun);
     }
 
     void SealStartTag() {
         if (m_bStartTagOpen) {
-            m_out += '>';
+            m_strOut += '>';
             m_bStartTagOpen = false;
         }
     }
 
     void NewLine() {
-        m_out += '\n';
-        m_out.append(static_cast<std::size_t>(m_nLevel) * 4, ' ');
+        m_strOut += '\n';
+        m_strOut.append(static_cast<std::size_t>(m_nLevel) * 4, ' ');
     }
 
     static constexpr std::size_t kPairwiseLimit = 16;
     static constexpr std::size_t kWritten = static_cast<std::size_t>(-1);
 
-    std::string& m_out;
+    std::string& m_strOut;
     int m_nLevel = 0;
     bool m_bFirstElement = true;
     bool m_bStartTagOpen = false;

@@ -4,7 +4,7 @@
 
 const zrAttribute* zrXmlElement::FindAttribute(const std::string& strAttributeName) const {
     for (const zrAttribute& attribute : m_vrAttribute) {
-        if (NameMatch(attribute.GetName(), strAttributeName)) {
+        if (NameMatch(attribute.Name(), strAttributeName)) {
             return &attribute;
         }
     }

@@ -28,7 +28,7 @@ T BoostTextToNumber(const std::string& strText) {
 namespace {
 
 // Taking the global locale costs a lock, so each conversion asks only once.
-bool ClassicLocale() { return std::locale() == std::locale::classic(); }
+bool IsClassicLocale() { return std::locale() == std::locale::classic(); }
 
 // The stream's default state prints floating point like %g: 6 significant
 // digits, trailing zeros dropped, inf / nan with their sign. A float is
@@ -218,7 +218,7 @@ T FastTextToFloating(const std::string& strText) {
 
 template <class T>
 void AssignNumberText(const T& Value, std::string& strText) {
-    if (!ClassicLocale()) {
+    if (!IsClassicLocale()) {
         std::string strRendered = BoostNumberToText(Value);
         strText.swap(strRendered);
         return;
@@ -249,7 +249,7 @@ T TextToNumber(const std::string& strText) {
     if (strText.empty()) {
         return T(0);
     }
-    if (!ClassicLocale()) {
+    if (!IsClassicLocale()) {
         return BoostTextToNumber<T>(strText);
     }
     if constexpr (std::is_floating_point<T>::value) {
