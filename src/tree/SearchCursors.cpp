@@ -14,10 +14,12 @@ void zrXmlElement::ResetCursors() {
 }
 
 iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
-    if (!NameMatch(strElementName, m_nLastFindElementName)) {
+    // The copy of the name may throw, so the cursor is reset only after it.
+    const bool bNewName = !NameMatch(strElementName, m_nLastFindElementName);
+    m_nLastFindElementName = strElementName;
+    if (bNewName) {
         m_nLastFindLengthIndex = 0;
     }
-    m_nLastFindElementName = strElementName;
     for (const auto& child : m_vrChildElement) {
         if (child->m_nLengthIndex > m_nLastFindLengthIndex && NameMatch(child->m_strElementName, strElementName)) {
             m_nLastFindLengthIndex = child->m_nLengthIndex;
@@ -29,11 +31,18 @@ iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
 }
 
 iXmlElement* zrXmlElement::FindOffspringElement(const std::string& strElementName) {
-    if (!NameMatch(strElementName, m_nLastFindOffspringElement)) {
-        m_nLastFindGlobalIndex = 0;
+    // Copying a new name and the walk may both throw, so the walk runs on a
+    // copy of the cursor and the search state changes only once nothing more
+    // can. A walk that goes on with the same name copies nothing.
+    const bool bSameText = strElementName == m_nLastFindOffspringElement;
+    std::string strName = bSameText ? std::string() : strElementName;
+    int nCursor = NameMatch(strElementName, m_nLastFindOffspringElement) ? m_nLastFindGlobalIndex : 0;
+    iXmlElement* pHit = FindOffspringElement(nCursor, strElementName);
+    if (!bSameText) {
+        m_nLastFindOffspringElement.swap(strName);
     }
-    m_nLastFindOffspringElement = strElementName;
-    return FindOffspringElement(m_nLastFindGlobalIndex, strElementName);
+    m_nLastFindGlobalIndex = nCursor;
+    return pHit;
 }
 
 // The first direct child whose global index is above the cursor and whose

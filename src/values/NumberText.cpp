@@ -5,15 +5,39 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <new>
+#include <ostream>
 #include <system_error>
 #include <type_traits>
 
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 
+namespace {
+
+// A stream turns an exception thrown while it writes (its buffer failing to
+// grow) into its bad state, so Boost.Format would hand back a short or empty
+// text as if all went well. The value is written through this wrapper, which
+// gives that failure back as std::bad_alloc.
+template <class T>
+struct CheckedWrite {
+    const T& value;
+};
+
+template <class T>
+std::ostream& operator<<(std::ostream& os, const CheckedWrite<T>& write) {
+    os << write.value;
+    if (os.bad()) {
+        throw std::bad_alloc();
+    }
+    return os;
+}
+
+}  // namespace
+
 template <class T>
 std::string BoostNumberToText(const T& Value) {
-    return boost::str(boost::format("%1%") % Value);
+    return boost::str(boost::format("%1%") % CheckedWrite<T>{Value});
 }
 
 template <class T>

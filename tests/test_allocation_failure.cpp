@@ -1,0 +1,548 @@
+// Running out of memory inside an operation. The failure reaches the host as
+// std::bad_alloc (only the numeric value setters absorb it, and then store
+// no text), and the tree is exactly as it was before the call: it prints the
+// same, its searches, cursors and indices answer the same, and no block has
+// leaked. Each operation runs again and again on a fresh tree with its 1st,
+// 2nd, 3rd ... allocation failing, until it runs through without reaching
+// the failing one; once with only that allocation failing and once with every
+// allocation from then on failing too.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <locale>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+#include "failing_allocator.h"
+#include "test_support.h"
+
+// The leak checker of the sanitizer build is told about tinyxml2's own leak
+// (see Row::nTinyxmlLeak); the count of live blocks still bounds it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtinyxml2.so\n"; }
+
+namespace {
+
+using KQ::iXmlElement;
+using KQ::KQ_GXMLParser;
+
+// Names and texts are longer than a short string's inline buffer, so that
+// every copy of one needs the heap.
+const std::string kItem = "item-with-a-long-name";
+const std::string kLeaf = "leaf-with-a-long-name";
+const std::string kOther = "other-with-a-long-name";
+const std::string kAbsent = "absent-name-long-enough-to-outgrow-every-stored-name";
+const std::string kKey = "attribute-with-a-long-name";
+const std::string kHostText = "text the host had in its string before";
+
+// A document with attributes, entities, CDATA, a comment and nesting, read
+// into the hand-built tree below (and so merged into its root).
+const std::string kDocument =
+    "<imported-root-with-a-long-name attribute-with-a-long-name=\"read &amp; merged into the root\" n=\"5\">"
+    "text of the imported root element"
+    "<item-with-a-long-name a=\"1\" b=\"a value that needs the heap\">first imported item text</item-with-a-long-name>"
+    "<!-- a comment that is not imported -->"
+    "<item-with-a-long-name><![CDATA[second imported item <in CDATA>]]>"
+    "<leaf-with-a-long-name>leaf of the second imported item</leaf-with-a-long-name>"
+    "<leaf-with-a-long-name><leaf-with-a-long-name>a leaf two levels deeper</leaf-with-a-long-name>"
+    "</leaf-with-a-long-name></item-with-a-long-name>"
+    "<other-with-a-long-name/></imported-root-with-a-long-name>";
+
+std::string TempPath(const std::string& strName) {
+    return ::testing::TempDir() + "kq_allocation_failure_" + std::to_string(getpid()) + "_" + strName;
+}
+
+struct Node {
+    iXmlElement* p;
+    // The names of the last child and offspring searches on the element.
+    std::string strChildSearch;
+    std::string strOffspringSearch;
+};
+
+// A tree built by hand with the awkward shapes: a removed child whose
+// position index is given again, a child inserted in front of older ones,
+// repeated names, one attribute name twice, and walks stopped halfway.
+class Fixture {
+public:
+    Fixture() {
+        root = parser.GetCreateRootElement("root-with-a-long-name");
+        root->SetElementValue(std::string("text of the hand-built root"));
+        root->AddAttribute(kKey, std::string("first value of the repeated attribute"));
+        root->AddAttribute("n", 42);
+        root->AddAttribute(kKey, std::string("second value of the repeated attribute"));
+
+        iXmlElement* pGone = root->AddChildElement(kOther, std::string("removed again at once"));
+        item1 = root->AddChildElement(kItem, std::string("text of the first item"));
+        root->RemoveChildElement(pGone);
+        item2 = root->AddChildElement(kItem, std::string("text of the second item"));  // position 2 again
+        other = root->InsertChildElementBefore(kOther, 7, item1);                      // position 3, in front
+        item3 = root->AddChildElement(kItem, 2.5);
+
+        leaf1 = item1->AddChildElement(kLeaf, std::string("a leaf whose text is no number"));
+        leaf2 = item1->AddChildElement(kLeaf, 123456789ull);
+        deep = leaf2->AddChildElement(kLeaf, std::string("a leaf one level deeper"));
+        deeper = deep->AddChildElement(kItem);
+        leaf3 = item2->AddChildElement(kLeaf, std::string("the leaf of the second item"));
+        // Wider than its parent's list, so that taking item2 apart grows
+        // the teardown's work list.
+        for (int i = 0; i < 3; ++i) {
+            wide.push_back(leaf3->AddChildElement(kOther, i));
+        }
+        // More attributes than the printer compares pairwise, one name twice.
+        for (int i = 0; i < 20; ++i) {
+            other->AddAttribute("a" + std::to_string(i % 19), i);
+        }
+        item2->AddAttribute(kKey, 1.5);
+        number = item3->AddChildElement(kLeaf, std::string("-1234567"));
+
+        EXPECT_EQ(root->FindChildElement(kItem), item1);
+        EXPECT_EQ(item1->FindChildElement(kLeaf), leaf1);
+        EXPECT_EQ(root->FindOffspringElement(kLeaf), leaf1);
+
+        // Children before parents: a hit resets the cursors of the element
+        // found, so the cursors of a subtree are read before its parent's.
+        postorder = {{leaf1, "", ""}, {deeper, "", ""}, {deep, "", ""}, {leaf2, "", ""}, {item1, kLeaf, ""}};
+        for (iXmlElement* p : wide) {
+            postorder.push_back({p, "", ""});
+        }
+        postorder.insert(postorder.end(), {{leaf3, "", ""},
+                                           {item2, "", ""},
+                                           {other, "", ""},
+                                           {number, "", ""},
+                                           {item3, "", ""},
+                                           {root, kItem, kLeaf}});
+    }
+
+    // Elements are named by identity, never through the pointer.
+    std::string LabelOf(const iXmlElement* p) const {
+        if (p == nullptr) {
+            return "-";
+        }
+        for (std::size_t i = 0; i < postorder.size(); ++i) {
+            if (postorder[i].p == p) {
+                return std::to_string(i);
+            }
+        }
+        return "new";
+    }
+
+    KQ_GXMLParser parser;
+    iXmlElement* root;
+    iXmlElement* item1;
+    iXmlElement* item2;
+    iXmlElement* item3;
+    iXmlElement* other;
+    iXmlElement* leaf1;
+    iXmlElement* leaf2;
+    iXmlElement* leaf3;
+    iXmlElement* deep;
+    iXmlElement* deeper;
+    iXmlElement* number;
+    std::vector<iXmlElement*> wide;
+    std::vector<Node> postorder;
+};
+
+// What the searches say about the tree, as text: first each walk continued
+// where it stopped, which shows every cursor and stored name, then every walk
+// from the start for every name, whose order shows the position and depth
+// indices.
+std::string Probe(Fixture& f) {
+    std::string strLog;
+    auto log = [&](const iXmlElement* p) {
+        strLog += f.LabelOf(p);
+        strLog += ' ';
+    };
+    for (const Node& node : f.postorder) {
+        log(node.p->FindChildElement(node.strChildSearch));
+        log(node.p->FindChildElement(node.strChildSearch));
+        log(node.p->FindOffspringElement(node.strOffspringSearch));
+        log(node.p->FindOffspringElement(node.strOffspringSearch));
+    }
+    for (const Node& node : f.postorder) {
+        for (const std::string& strName : {kItem, kLeaf, kOther}) {
+            strLog += '|';
+            node.p->ResetChildElementPos();
+            while (const iXmlElement* p = node.p->FindChildElement(strName)) {
+                log(p);
+            }
+            strLog += '/';
+            node.p->ResetOffspringElementPos();
+            while (const iXmlElement* p = node.p->FindOffspringElement(strName)) {
+                log(p);
+            }
+        }
+    }
+    return strLog;
+}
+
+// Everything an operation hands back.
+struct Outcome {
+    long long nNumber = 0;
+    double dReal = 0;
+    std::string strText = kHostText;
+    const iXmlElement* pElement = nullptr;
+};
+
+std::string Digest(const Fixture& f, const Outcome& o) {
+    char real[64];
+    std::snprintf(real, sizeof real, "%a", o.dReal);
+    return std::to_string(o.nNumber) + "|" + real + "|" + o.strText + "|" + f.LabelOf(o.pElement);
+}
+
+using Operation = std::function<void(Fixture&, Outcome&)>;
+
+struct Row {
+    std::string title;
+    Operation op;
+    // What the call amounts to when a numeric value setter absorbed the
+    // failure and stored no text; empty when nothing may absorb one.
+    Operation absorbed;
+    // Blocks tinyxml2 itself may lose when a failure stops it: it leaks the
+    // buffer in which it formats a parse error when storing the message
+    // fails.
+    long nTinyxmlLeak = 0;
+};
+
+// The tree after the operation ran untroubled, or with a failure absorbed.
+struct Expected {
+    std::string strBefore;
+    std::string strProbeBefore;
+    std::string strAfter;
+    std::string strDigestAfter;
+    std::string strAbsorbed;
+    std::string strDigestAbsorbed;
+};
+
+void RunUntroubled(const Operation& op, std::string& strTree, std::string& strDigest) {
+    Fixture f;
+    Outcome o;
+    op(f, o);
+    strTree = f.parser.GetXml();
+    strDigest = Digest(f, o);
+}
+
+Expected ExpectedFor(const Row& row) {
+    Expected e;
+    {
+        Fixture f;
+        e.strBefore = f.parser.GetXml();
+        e.strProbeBefore = Probe(f);
+    }
+    RunUntroubled(row.op, e.strAfter, e.strDigestAfter);
+    if (row.absorbed) {
+        RunUntroubled(row.absorbed, e.strAbsorbed, e.strDigestAbsorbed);
+    }
+    return e;
+}
+
+struct Attempt {
+    bool bReached = false;
+    bool bThrew = false;
+    bool bOtherException = false;
+    bool bAsExpected = false;
+    long nLeaked = 0;
+};
+
+Attempt Run(const Row& row, const Expected& e, long nFailing, bool bFromThenOn) {
+    Attempt a;
+    const long nLiveBefore = LiveAllocations();
+    {
+        Fixture f;
+        Outcome o;
+        {
+            FailNthAllocation failing(nFailing, bFromThenOn);
+            try {
+                row.op(f, o);
+            } catch (const std::bad_alloc&) {
+                a.bThrew = true;
+            } catch (...) {
+                a.bOtherException = true;
+            }
+            a.bReached = failing.Reached();
+        }
+        const std::string strTree = f.parser.GetXml();
+        if (a.bThrew) {
+            a.bAsExpected =
+                strTree == e.strBefore && Digest(f, o) == Digest(f, Outcome()) && Probe(f) == e.strProbeBefore;
+        } else {
+            const std::string strDigest = Digest(f, o);
+            a.bAsExpected = (strTree == e.strAfter && strDigest == e.strDigestAfter) ||
+                            (row.absorbed && strTree == e.strAbsorbed && strDigest == e.strDigestAbsorbed);
+        }
+    }
+    a.nLeaked = LiveAllocations() - nLiveBefore;
+    return a;
+}
+
+// Fails the 1st, 2nd, 3rd ... allocation of the operation until it runs
+// through without reaching the failing one.
+void Sweep(const Row& row) {
+    const Expected e = ExpectedFor(row);
+    for (const bool bFromThenOn : {false, true}) {
+        SCOPED_TRACE(row.title + (bFromThenOn ? ", every allocation failing from the n-th on" : ", n-th failing"));
+        constexpr long kMostAllocations = 10000;
+        long n = 1;
+        for (; n <= kMostAllocations; ++n) {
+            const Attempt a = Run(row, e, n, bFromThenOn);
+            EXPECT_FALSE(a.bOtherException) << "n = " << n << ": an exception other than std::bad_alloc";
+            EXPECT_TRUE(a.bAsExpected) << "n = " << n << ": "
+                                       << (a.bThrew ? "the call failed but the tree, the walks or the result changed"
+                                                    : "the call returned but left another tree or result");
+            EXPECT_TRUE(a.nLeaked == 0 || (a.bThrew && a.nLeaked <= row.nTinyxmlLeak))
+                << "n = " << n << ": " << a.nLeaked << " blocks leaked";
+            if (!a.bReached) {
+                EXPECT_FALSE(a.bThrew) << "n = " << n << ": threw without reaching the failing allocation";
+                break;
+            }
+            if (a.bOtherException || !a.bAsExpected || a.nLeaked > row.nTinyxmlLeak) {
+                break;  // the first failing allocation of a row is reported, not every later one
+            }
+        }
+        EXPECT_LE(n, kMostAllocations) << "the operation never ran through";
+    }
+}
+
+void SweepAll(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        Sweep(row);
+    }
+}
+
+// Typed forms: a sample value of each, in interface order.
+const std::string kText = "a value text long enough for the heap";
+const int kInt = -123456789;
+const unsigned int kDword = 4000000000u;
+const float kFloat = 2.5f;
+const double kDouble = 1234567.0;
+const unsigned long long kUlonglong = 18446744073709551615ull;
+const SYSTEMTIME kTime = {2024, 5, 3, 15, 12, 30, 45, 0};
+
+// The rows of one typed form, for the families that take a value: creation,
+// insertion, attributes and the element's own value. A number may be
+// absorbed by its value setter; text and SYSTEMTIME never are.
+template <class T>
+void AddValueRows(std::vector<Row>& rows, const std::string& strWord, const T& value) {
+    const bool bNumber = std::is_arithmetic<T>::value;
+    auto unless = [bNumber](Operation op) { return bNumber ? op : Operation(); };
+    rows.push_back({"AddChildElement " + strWord,
+                    [value](Fixture& f, Outcome& o) { o.pElement = f.item1->AddChildElement(kLeaf, value); },
+                    unless([](Fixture& f, Outcome& o) { o.pElement = f.item1->AddChildElement(kLeaf); })});
+    rows.push_back(
+        {"InsertChildElementBefore " + strWord,
+         [value](Fixture& f, Outcome& o) { o.pElement = f.root->InsertChildElementBefore(kItem, value, f.item2); },
+         unless([](Fixture& f, Outcome& o) { o.pElement = f.root->InsertChildElementBefore(kItem, f.item2); })});
+    rows.push_back(
+        {"InsertChildElementAfter " + strWord,
+         [value](Fixture& f, Outcome& o) { o.pElement = f.item1->InsertChildElementAfter(kLeaf, value, f.leaf2); },
+         unless([](Fixture& f, Outcome& o) { o.pElement = f.item1->InsertChildElementAfter(kLeaf, f.leaf2); })});
+    rows.push_back({"AddAttribute " + strWord,
+                    [value](Fixture& f, Outcome& o) { o.nNumber = f.item2->AddAttribute(kKey, value); },
+                    unless([](Fixture& f, Outcome& o) { o.nNumber = f.item2->AddAttribute(kKey, std::string()); })});
+    rows.push_back({"SetElementValue " + strWord,
+                    [value](Fixture& f, Outcome& o) { o.nNumber = f.leaf1->SetElementValue(value); },
+                    unless([](Fixture&, Outcome& o) { o.nNumber = 1; })});
+}
+
+std::vector<Row> ValueRows() {
+    std::vector<Row> rows;
+    AddValueRows(rows, "String", kText);
+    AddValueRows(rows, "Int", kInt);
+    AddValueRows(rows, "DWORD", kDword);
+    AddValueRows(rows, "Float", kFloat);
+    AddValueRows(rows, "Double", kDouble);
+    AddValueRows(rows, "ULONGLONG", kUlonglong);
+    AddValueRows(rows, "TIME", kTime);
+    // The name-only forms and references that are not direct children.
+    rows.push_back({"AddChildElement name only",
+                    [](Fixture& f, Outcome& o) { o.pElement = f.deeper->AddChildElement(kItem); },
+                    {}});
+    rows.push_back({"InsertChildElementBefore a grandchild",
+                    [](Fixture& f, Outcome& o) { o.pElement = f.root->InsertChildElementBefore(kLeaf, f.leaf1); },
+                    {}});
+    rows.push_back({"InsertChildElementAfter null",
+                    [](Fixture& f, Outcome& o) { o.pElement = f.root->InsertChildElementAfter(kItem, nullptr); },
+                    {}});
+    return rows;
+}
+
+// The reads of one typed form: attribute, named child and own value. Text is
+// read where it is long enough to need the heap when copied, numbers where
+// they are numbers.
+template <class T>
+void AddReadRows(std::vector<Row>& rows, const std::string& strWord, T (iXmlElement::*attribute)(const std::string&),
+                 T (iXmlElement::*child)(const std::string&), T (iXmlElement::*own)()) {
+    auto keep = [](Outcome& o, const T& value) {
+        if constexpr (std::is_same<T, std::string>::value) {
+            o.strText = value;
+        } else if constexpr (std::is_same<T, SYSTEMTIME>::value) {
+            o.nNumber = IsAllZero(value);
+        } else if constexpr (std::is_floating_point<T>::value) {
+            o.dReal = value;
+        } else {
+            o.nNumber = static_cast<long long>(value);
+        }
+    };
+    const bool bText = std::is_same<T, std::string>::value;
+    rows.push_back({"GetAttribute" + strWord,
+                    [=](Fixture& f, Outcome& o) { keep(o, ((bText ? f.root : f.item2)->*attribute)(kKey)); },
+                    {}});
+    rows.push_back({"GetChildElement" + strWord,
+                    [=](Fixture& f, Outcome& o) { keep(o, ((bText ? f.item1 : f.item3)->*child)(kLeaf)); },
+                    {}});
+    rows.push_back(
+        {"GetElement" + strWord, [=](Fixture& f, Outcome& o) { keep(o, ((bText ? f.item1 : f.item3)->*own)()); }, {}});
+}
+
+std::vector<Row> ReadRows() {
+    std::vector<Row> rows;
+    AddReadRows<std::string>(rows, "String", &iXmlElement::GetAttributeString, &iXmlElement::GetChildElementString,
+                             &iXmlElement::GetElementString);
+    AddReadRows<int>(rows, "Int", &iXmlElement::GetAttributeInt, &iXmlElement::GetChildElementInt,
+                     &iXmlElement::GetElementInt);
+    AddReadRows<unsigned int>(rows, "DWORD", &iXmlElement::GetAttributeDWORD, &iXmlElement::GetChildElementDWORD,
+                              &iXmlElement::GetElementDWORD);
+    AddReadRows<float>(rows, "Float", &iXmlElement::GetAttributeFloat, &iXmlElement::GetChildElementFloat,
+                       &iXmlElement::GetElementFloat);
+    AddReadRows<double>(rows, "Double", &iXmlElement::GetAttributeDouble, &iXmlElement::GetChildElementDouble,
+                        &iXmlElement::GetElementDouble);
+    AddReadRows<unsigned long long>(rows, "ULONGLONG", &iXmlElement::GetAttributeULONGLONG,
+                                    &iXmlElement::GetChildElementULONGLONG, &iXmlElement::GetElementULONGLONG);
+    AddReadRows<SYSTEMTIME>(rows, "TIME", &iXmlElement::GetAttributeTIME, &iXmlElement::GetChildElementTIME,
+                            &iXmlElement::GetElementTIME);
+    rows.push_back({"GetElementName", [](Fixture& f, Outcome& o) { o.strText = f.root->GetElementName(); }, {}});
+    return rows;
+}
+
+std::vector<Row> TreeRows() {
+    return {
+        {"SetElementName", [](Fixture& f, Outcome& o) { o.nNumber = f.leaf2->SetElementName(kAbsent); }, {}},
+        {"GetCreateRootElement",
+         [](Fixture& f, Outcome& o) { o.pElement = f.parser.GetCreateRootElement("a new name for the root"); },
+         {}},
+        {"FindChildElement, walk going on",
+         [](Fixture& f, Outcome& o) { o.pElement = f.root->FindChildElement(kItem); },
+         {}},
+        {"FindChildElement, another name",
+         [](Fixture& f, Outcome& o) { o.pElement = f.item1->FindChildElement(kAbsent); },
+         {}},
+        {"FindOffspringElement, walk going on",
+         [](Fixture& f, Outcome& o) { o.pElement = f.root->FindOffspringElement(kLeaf); },
+         {}},
+        {"FindOffspringElement, another name, no match",
+         [](Fixture& f, Outcome& o) { o.pElement = f.root->FindOffspringElement(kAbsent); },
+         {}},
+        {"FindOffspringElement, deep hit",
+         [](Fixture& f, Outcome& o) { o.pElement = f.item1->FindOffspringElement(kItem); },
+         {}},
+        {"ResetChildElementPos and ResetOffspringElementPos",
+         [](Fixture& f, Outcome&) {
+             f.root->ResetChildElementPos();
+             f.root->ResetOffspringElementPos();
+         },
+         {}},
+        {"RemoveChildElement by name, with subtrees",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveChildElement(kItem); },
+         {}},
+        {"RemoveChildElement by name, none",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.item1->RemoveChildElement(kAbsent); },
+         {}},
+        {"RemoveChildElement by pointer, with subtree",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveChildElement(f.item1); },
+         {}},
+        {"RemoveAttribute", [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveAttribute(kKey); }, {}},
+    };
+}
+
+std::vector<Row> PrintRows() {
+    const std::string strSaved = TempPath("saved.xml");
+    return {
+        {"GetXml into the host's string", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.GetXml(o.strText); }, {}},
+        {"GetXml by value", [](Fixture& f, Outcome& o) { o.strText = f.parser.GetXml(); }, {}},
+        {"GetElementDoc of a subtree",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.item1->GetElementDoc(o.strText); },
+         {}},
+        {"SaveToFile", [strSaved](Fixture& f, Outcome& o) { o.nNumber = f.parser.SaveToFile(strSaved); }, {}},
+    };
+}
+
+// Another global locale sends the numbers through Boost.Format and
+// Boost.LexicalCast, which need the heap where the classic path does not.
+std::locale OtherLocale() { return std::locale(std::locale::classic(), new std::numpunct<char>()); }
+
+class AllocationFailure : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!AllocationCanFail()) {
+            GTEST_SKIP() << "a memory checker replaced operator new, so allocation can't be made to fail";
+        }
+    }
+};
+
+TEST_F(AllocationFailure, CreatingInsertingAndSettingValues) {
+    SweepAll(ValueRows());
+    const GlobalLocale locale(OtherLocale());
+    SweepAll(ValueRows());
+}
+
+TEST_F(AllocationFailure, TypedReads) {
+    SweepAll(ReadRows());
+    const GlobalLocale locale(OtherLocale());
+    SweepAll(ReadRows());
+}
+
+TEST_F(AllocationFailure, NamesSearchesAndRemovals) { SweepAll(TreeRows()); }
+
+TEST_F(AllocationFailure, PrintingAndSaving) {
+    SweepAll(PrintRows());
+    std::remove(TempPath("saved.xml").c_str());
+}
+
+// A failed read leaves no partial import: the tree is as it was.
+TEST_F(AllocationFailure, Reading) {
+    const std::string strPath = TempPath("document.xml");
+    std::ofstream(strPath, std::ios::binary) << kDocument;
+    SweepAll({
+        {"Parser", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(kDocument); }, {}},
+        {"LoadFromFile", [strPath](Fixture& f, Outcome& o) { o.nNumber = f.parser.LoadFromFile(strPath); }, {}},
+        {"Parser of a malformed text",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(kDocument.substr(0, kDocument.size() - 3)); },
+         {},
+         1},
+    });
+    std::remove(strPath.c_str());
+}
+
+TEST_F(AllocationFailure, FacadeConstructor) {
+    for (const bool bFromThenOn : {false, true}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE("n = " + std::to_string(n) + (bFromThenOn ? ", from then on" : ""));
+            bool bThrew = false;
+            bool bReached = false;
+            bool bEmptyRoot = false;
+            const long nLiveBefore = LiveAllocations();
+            {
+                FailNthAllocation failing(n, bFromThenOn);
+                try {
+                    KQ_GXMLParser parser;
+                    iXmlElement* pRoot = parser.GetRootElement();
+                    bEmptyRoot = pRoot != nullptr;
+                } catch (const std::bad_alloc&) {
+                    bThrew = true;
+                }
+                bReached = failing.Reached();
+            }
+            EXPECT_EQ(LiveAllocations(), nLiveBefore);
+            EXPECT_NE(bThrew, bEmptyRoot);
+            if (!bReached) {
+                EXPECT_FALSE(bThrew);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
