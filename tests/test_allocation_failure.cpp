@@ -21,10 +21,6 @@
 #include "failing_allocator.h"
 #include "test_support.h"
 
-// The leak checker of the sanitizer build is told about tinyxml2's own leak
-// (see Row::nTinyxmlLeak); the count of live blocks still bounds it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libtinyxml2.so\n"; }
-
 namespace {
 
 using KQ::iXmlElement;
@@ -51,6 +47,18 @@ const std::string kDocument =
     "<leaf-with-a-long-name><leaf-with-a-long-name>a leaf two levels deeper</leaf-with-a-long-name>"
     "</leaf-with-a-long-name></item-with-a-long-name>"
     "<other-with-a-long-name/></imported-root-with-a-long-name>";
+
+// About 3 KB of items, each with attributes and a child: enough for the
+// reader's pools and lists to grow while they fill.
+std::string ItemsDocument() {
+    std::string strXml = "<items-with-a-long-name>";
+    for (int i = 0; i < 30; ++i) {
+        strXml += "<item-with-a-long-name id=\"" + std::to_string(i) + "\" note=\"a value that needs the heap\">" +
+                  "text of item " + std::to_string(i) + "<leaf-with-a-long-name>the leaf of the item" +
+                  "</leaf-with-a-long-name></item-with-a-long-name>";
+    }
+    return strXml + "</items-with-a-long-name>";
+}
 
 std::string TempPath(const std::string& strName) {
     return ::testing::TempDir() + "kq_allocation_failure_" + std::to_string(getpid()) + "_" + strName;
@@ -201,10 +209,6 @@ struct Row {
     // What the call amounts to when a numeric value setter absorbed the
     // failure and stored no text; empty when nothing may absorb one.
     Operation absorbed;
-    // Blocks tinyxml2 itself may lose when a failure stops it: it leaks the
-    // buffer in which it formats a parse error when storing the message
-    // fails.
-    long nTinyxmlLeak = 0;
 };
 
 // The tree after the operation ran untroubled, or with a failure absorbed.
@@ -292,13 +296,12 @@ void Sweep(const Row& row) {
             EXPECT_TRUE(a.bAsExpected) << "n = " << n << ": "
                                        << (a.bThrew ? "the call failed but the tree, the walks or the result changed"
                                                     : "the call returned but left another tree or result");
-            EXPECT_TRUE(a.nLeaked == 0 || (a.bThrew && a.nLeaked <= row.nTinyxmlLeak))
-                << "n = " << n << ": " << a.nLeaked << " blocks leaked";
+            EXPECT_EQ(a.nLeaked, 0) << "n = " << n << ": blocks leaked";
             if (!a.bReached) {
                 EXPECT_FALSE(a.bThrew) << "n = " << n << ": threw without reaching the failing allocation";
                 break;
             }
-            if (a.bOtherException || !a.bAsExpected || a.nLeaked > row.nTinyxmlLeak) {
+            if (a.bOtherException || !a.bAsExpected || a.nLeaked != 0) {
                 break;  // the first failing allocation of a row is reported, not every later one
             }
         }
@@ -326,8 +329,7 @@ const SYSTEMTIME kTime = {2024, 5, 3, 15, 12, 30, 45, 0};
 // absorbed by its value setter; text and SYSTEMTIME never are.
 template <class T>
 void AddValueRows(std::vector<Row>& rows, const std::string& strWord, const T& value) {
-    const bool bNumber = std::is_arithmetic<T>::value;
-    auto unless = [bNumber](Operation op) { return bNumber ? op : Operation(); };
+    auto unless = [](Operation op) { return std::is_arithmetic<T>::value ? op : Operation(); };
     rows.push_back({"AddChildElement " + strWord,
                     [value](Fixture& f, Outcome& o) { o.pElement = f.item1->AddChildElement(kLeaf, value); },
                     unless([](Fixture& f, Outcome& o) { o.pElement = f.item1->AddChildElement(kLeaf); })});
@@ -386,7 +388,7 @@ void AddReadRows(std::vector<Row>& rows, const std::string& strWord, T (iXmlElem
             o.nNumber = static_cast<long long>(value);
         }
     };
-    const bool bText = std::is_same<T, std::string>::value;
+    constexpr bool bText = std::is_same<T, std::string>::value;
     rows.push_back({"GetAttribute" + strWord,
                     [=](Fixture& f, Outcome& o) { keep(o, ((bText ? f.root : f.item2)->*attribute)(kKey)); },
                     {}});
@@ -501,17 +503,18 @@ TEST_F(AllocationFailure, PrintingAndSaving) {
     std::remove(TempPath("saved.xml").c_str());
 }
 
-// A failed read leaves no partial import: the tree is as it was.
+// A failed read leaves no partial import: the tree is as it was. A refused
+// text is not swept: tinyxml2 itself then loses the buffer in which it
+// formats its error message when storing that message fails.
 TEST_F(AllocationFailure, Reading) {
     const std::string strPath = TempPath("document.xml");
     std::ofstream(strPath, std::ios::binary) << kDocument;
     SweepAll({
         {"Parser", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(kDocument); }, {}},
         {"LoadFromFile", [strPath](Fixture& f, Outcome& o) { o.nNumber = f.parser.LoadFromFile(strPath); }, {}},
-        {"Parser of a malformed text",
-         [](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(kDocument.substr(0, kDocument.size() - 3)); },
-         {},
-         1},
+        {"Parser of 30 items",
+         [strItems = ItemsDocument()](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(strItems); },
+         {}},
     });
     std::remove(strPath.c_str());
 }
