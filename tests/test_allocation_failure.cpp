@@ -525,21 +525,21 @@ TEST_F(AllocationFailure, FacadeConstructor) {
             SCOPED_TRACE("n = " + std::to_string(n) + (bFromThenOn ? ", from then on" : ""));
             bool bThrew = false;
             bool bReached = false;
-            bool bEmptyRoot = false;
+            bool bGotRoot = false;
             const long nLiveBefore = LiveAllocations();
             {
                 FailNthAllocation failing(n, bFromThenOn);
                 try {
                     KQ_GXMLParser parser;
                     iXmlElement* pRoot = parser.GetRootElement();
-                    bEmptyRoot = pRoot != nullptr;
+                    bGotRoot = pRoot != nullptr;
                 } catch (const std::bad_alloc&) {
                     bThrew = true;
                 }
                 bReached = failing.Reached();
             }
             EXPECT_EQ(LiveAllocations(), nLiveBefore);
-            EXPECT_NE(bThrew, bEmptyRoot);
+            EXPECT_NE(bThrew, bGotRoot);
             if (!bReached) {
                 EXPECT_FALSE(bThrew);
                 break;
