@@ -209,36 +209,52 @@ struct Row {
     // What the call amounts to when a numeric value setter absorbed the
     // failure and stored no text; empty when nothing may absorb one.
     Operation absorbed;
+    // False when the call destroys elements of the fixture, whose pointers
+    // the probe would then follow.
+    bool bKeepsElements = true;
 };
 
 // The tree after the operation ran untroubled, or with a failure absorbed.
-struct Expected {
-    std::string strBefore;
-    std::string strProbeBefore;
-    std::string strAfter;
-    std::string strDigestAfter;
-    std::string strAbsorbed;
-    std::string strDigestAbsorbed;
+struct State {
+    std::string strTree;
+    std::string strDigest;
+    std::string strProbe;  // empty when the call destroys elements
 };
 
-void RunUntroubled(const Operation& op, std::string& strTree, std::string& strDigest) {
+bool operator==(const State& left, const State& right) {
+    return left.strTree == right.strTree && left.strDigest == right.strDigest && left.strProbe == right.strProbe;
+}
+
+State StateOf(Fixture& f, const Outcome& o, bool bProbe) {
+    State state{f.parser.GetXml(), Digest(f, o), {}};
+    if (bProbe) {
+        state.strProbe = Probe(f);
+    }
+    return state;
+}
+
+struct Expected {
+    State before;
+    State after;
+    State absorbed;
+};
+
+State RunUntroubled(const Operation& op, bool bProbe) {
     Fixture f;
     Outcome o;
     op(f, o);
-    strTree = f.parser.GetXml();
-    strDigest = Digest(f, o);
+    return StateOf(f, o, bProbe);
 }
 
 Expected ExpectedFor(const Row& row) {
     Expected e;
     {
         Fixture f;
-        e.strBefore = f.parser.GetXml();
-        e.strProbeBefore = Probe(f);
+        e.before = StateOf(f, Outcome(), true);
     }
-    RunUntroubled(row.op, e.strAfter, e.strDigestAfter);
+    e.after = RunUntroubled(row.op, row.bKeepsElements);
     if (row.absorbed) {
-        RunUntroubled(row.absorbed, e.strAbsorbed, e.strDigestAbsorbed);
+        e.absorbed = RunUntroubled(row.absorbed, row.bKeepsElements);
     }
     return e;
 }
@@ -268,14 +284,11 @@ Attempt Run(const Row& row, const Expected& e, long nFailing, bool bFromThenOn) 
             }
             a.bReached = failing.Reached();
         }
-        const std::string strTree = f.parser.GetXml();
         if (a.bThrew) {
-            a.bAsExpected =
-                strTree == e.strBefore && Digest(f, o) == Digest(f, Outcome()) && Probe(f) == e.strProbeBefore;
+            a.bAsExpected = StateOf(f, o, true) == e.before;
         } else {
-            const std::string strDigest = Digest(f, o);
-            a.bAsExpected = (strTree == e.strAfter && strDigest == e.strDigestAfter) ||
-                            (row.absorbed && strTree == e.strAbsorbed && strDigest == e.strDigestAbsorbed);
+            const State state = StateOf(f, o, row.bKeepsElements);
+            a.bAsExpected = state == e.after || (row.absorbed && state == e.absorbed);
         }
     }
     a.nLeaked = LiveAllocations() - nLiveBefore;
@@ -448,13 +461,15 @@ std::vector<Row> TreeRows() {
          {}},
         {"RemoveChildElement by name, with subtrees",
          [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveChildElement(kItem); },
-         {}},
+         {},
+         false},
         {"RemoveChildElement by name, none",
          [](Fixture& f, Outcome& o) { o.nNumber = f.item1->RemoveChildElement(kAbsent); },
          {}},
         {"RemoveChildElement by pointer, with subtree",
          [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveChildElement(f.item1); },
-         {}},
+         {},
+         false},
         {"RemoveAttribute", [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveAttribute(kKey); }, {}},
     };
 }
