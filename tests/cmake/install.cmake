@@ -13,3 +13,10 @@ if(KQ_XMLPARSER_INSTALL)
             ${CMAKE_CURRENT_BINARY_DIR}/install-consumer ${CMAKE_CXX_COMPILER} "${KQ_CONSUMER_FLAGS}")
     set_tests_properties(HeavyInstallConsumer PROPERTIES TIMEOUT 300 LABELS heavy)
 endif()
+
+# Builds the library at top level without tests or GoogleTest, and as a
+# subproject of a host project.
+add_test(NAME HeavySubproject
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/consumer/subproject.sh ${PROJECT_SOURCE_DIR}
+        ${CMAKE_CURRENT_BINARY_DIR}/subproject ${CMAKE_CXX_COMPILER})
+set_tests_properties(HeavySubproject PROPERTIES TIMEOUT 600 LABELS heavy)
