@@ -31,6 +31,7 @@ fi
 
 # The include folder is named once among the exported target's include folders.
 includes=$(sed -n 's/^ *INTERFACE_INCLUDE_DIRECTORIES "\(.*\)"$/\1/p' "$libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets.cmake")
+# shellcheck disable=SC2016 # the CMake expression itself, unexpanded
 [ "$includes" = '${_IMPORT_PREFIX}/include' ] || { echo "exported include folders: $includes" >&2; exit 1; }
 
 echo "--- find_package"

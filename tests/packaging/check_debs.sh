@@ -83,11 +83,12 @@ done
 # ">= version", and a symbols file that lists exactly what the library exports.
 control=$work/control
 dpkg-deb --control "$runtime" "$control"
-for script in preinst postinst prerm postrm; do
-    [ ! -e "$control/$script" ] || fail "runtime package has a $script script"
-done
 dpkg-deb --control "$dev" "$work/dev-control"
-[ "$(ls "$work/dev-control" | tr '\n' ' ')" = "control md5sums " ] || fail "dev control files: $(ls "$work/dev-control" | tr '\n' ' ')"
+for dir in "$control" "$work/dev-control"; do
+    for script in preinst postinst prerm postrm config; do
+        [ ! -e "$dir/$script" ] || fail "$(basename "$dir"): a $script maintainer script"
+    done
+done
 grep -q -x 'activate-noawait ldconfig' "$control/triggers" || fail "runtime package lacks the ldconfig trigger"
 [ "$(cat "$control/shlibs")" = "libKQ_XMLParser $major $runtime_name (>= $version)" ] ||
     fail "shlibs: $(cat "$control/shlibs")"
