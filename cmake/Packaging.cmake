@@ -80,9 +80,9 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY} (developm
     "pkg-config file.")
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION ${CPACK_DEBIAN_DEV_DESCRIPTION})
 
-# cpack's DEB generator can neither write a Multi-Arch field nor leave out the
-# ldconfig maintainer scripts it adds next to a shared library; the finishing
-# step does both (the triggers file above runs ldconfig instead).
+# What cpack's DEB generator can't do (a Multi-Arch field, no ldconfig
+# maintainer scripts, a sound -dbgsym package) is done after it, by the
+# finishing step.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FinishDebianPackages.cmake)
 
 include(CPack)

@@ -72,7 +72,7 @@ grep -q -E '(^|, )libstdc\+\+6( |,|$)' <<<"$runtime_depends" || fail "runtime De
 dev_depends=$(field "$dev" Depends)
 [ "$dev_depends" = "$runtime_name (= $deb_version)" ] || fail "dev Depends: $dev_depends"
 if grep -q -i -E 'tinyxml2|boost' <<<"$dev_depends"; then fail "dev package depends on a private dependency"; fi
-for deb in "$runtime" "$dev"; do
+for deb in "$runtime" "$dev" "$dbgsym"; do
     name=$(basename "$deb")
     [ "$(field "$deb" Version)" = "$deb_version" ] || fail "version of $name"
     [ "$(field "$deb" Architecture)" = amd64 ] || fail "architecture of $name"
@@ -109,7 +109,7 @@ grep -q -x "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" <<<"$
 # lintian: any error or warning fails; the remaining tags are printed.
 lintian_status=0
 lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
-    "$runtime" "$dev" >"$work/lintian.log" 2>&1 || lintian_status=$?
+    "$runtime" "$dev" "$dbgsym" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true
 [ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
 
