@@ -72,6 +72,11 @@ grep -q -E '(^|, )libstdc\+\+6( |,|$)' <<<"$runtime_depends" || fail "runtime De
 dev_depends=$(field "$dev" Depends)
 [ "$dev_depends" = "$runtime_name (= $deb_version)" ] || fail "dev Depends: $dev_depends"
 if grep -q -i -E 'tinyxml2|boost' <<<"$dev_depends"; then fail "dev package depends on a private dependency"; fi
+synopsis() { dpkg-deb -f "$1" Description | head -n 1; }
+[ "$(synopsis "$runtime")" = "In-memory XML element tree with typed values (shared library)" ] ||
+    fail "runtime synopsis: $(synopsis "$runtime")"
+[ "$(synopsis "$dev")" = "In-memory XML element tree with typed values (development files)" ] ||
+    fail "dev synopsis: $(synopsis "$dev")"
 for deb in "$runtime" "$dev" "$dbgsym"; do
     name=$(basename "$deb")
     [ "$(field "$deb" Version)" = "$deb_version" ] || fail "version of $name"
