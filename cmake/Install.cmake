@@ -1,23 +1,20 @@
-# Installation, CMake package config, pkg-config file and Debian packages.
+# Install rules, the CMake package config and the pkg-config file. They work the
+# same from a subproject (with KQ_XMLPARSER_INSTALL=ON); cpack is set up apart,
+# in Packaging.cmake.
 #
 # Components: "runtime" holds the versioned shared library (libKQ_XMLParser.so.1
 # and .so.1.0.0); "dev" holds the header, the unversioned .so link, the CMake
 # package files and the pkg-config file.
 
-option(KQ_XMLPARSER_INSTALL "Generate the install rules and packaging" ${KQ_XMLPARSER_IS_TOP_LEVEL})
-if(NOT KQ_XMLPARSER_INSTALL)
-    return()
-endif()
-
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(KQ_XMLPARSER_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KQ_XMLParser)
 
+# The include folder reaches the exported target through the target's own
+# INSTALL_INTERFACE, so no INCLUDES DESTINATION here (it would add it again).
 install(TARGETS KQ_XMLParser
     EXPORT KQ_XMLParserTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
 install(FILES ${PROJECT_SOURCE_DIR}/include/KQ_XMLParser.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
@@ -45,26 +42,3 @@ string(REGEX REPLACE "/$" "" KQ_XMLPARSER_PC_TO_PREFIX "${KQ_XMLPARSER_PC_TO_PRE
 configure_file(${CMAKE_CURRENT_LIST_DIR}/KQ_XMLParser.pc.in ${PROJECT_BINARY_DIR}/KQ_XMLParser.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/KQ_XMLParser.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
-
-# Debian packages: cpack -G DEB in the build directory.
-set(CPACK_PACKAGE_NAME kq-xmlparser)
-set(CPACK_PACKAGE_VENDOR KQ)
-set(CPACK_PACKAGE_CONTACT "KQ_XMLParser maintainers <kq-xmlparser@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "In-memory XML element tree with typed values")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_COMPONENTS_ALL runtime dev)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libkq-xmlparser${PROJECT_VERSION_MAJOR})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "In-memory XML element tree with typed values (shared library)")
-set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkq-xmlparser-dev)
-set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "libkq-xmlparser${PROJECT_VERSION_MAJOR} (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_DEV_DESCRIPTION "In-memory XML element tree with typed values (header and build files)")
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-include(CPack)

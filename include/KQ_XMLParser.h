@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KQ_XMLParser: an in-memory XML element tree with typed values.
 //
 // One KQ::KQ_GXMLParser stands for one document. Elements are reached as
@@ -14,6 +15,16 @@
 // operations through the virtual table. Never reorder, add or remove one.
 #ifndef KQ_XMLPARSER_H
 #define KQ_XMLPARSER_H
+
+// The library's version. Within a major version the binary contract below
+// never changes: a minor version may add, never change or remove. The one
+// number KQ_XMLPARSER_VERSION, for comparisons, is
+// major * 10000 + minor * 100 + patch.
+#define KQ_XMLPARSER_VERSION_MAJOR 1
+#define KQ_XMLPARSER_VERSION_MINOR 0
+#define KQ_XMLPARSER_VERSION_PATCH 0
+#define KQ_XMLPARSER_VERSION \
+    (KQ_XMLPARSER_VERSION_MAJOR * 10000 + KQ_XMLPARSER_VERSION_MINOR * 100 + KQ_XMLPARSER_VERSION_PATCH)
 
 #include <string>
 

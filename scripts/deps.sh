@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, and
-# only those that are missing. Safe to run any number of times.
+# Installs the Debian packages that the named purposes need, and only those
+# that are missing. Safe to run any number of times.
+# Usage: deps.sh [build] [tests] [ci]     (no argument: all three)
+#   build  the library and the example host
+#   tests  the test suite (GoogleTest, packaging and install checks)
+#   ci     CI's further checks (clang build, sanitizers, valgrind, fuzzing,
+#          pinned clang-format/clang-tidy, ABI comparison) and the benchmark
 set -euo pipefail
 
-packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-    libtinyxml2-dev libboost-dev libgtest-dev
-    valgrind
-    dpkg-dev abigail-tools clang-format clang-tidy
-    libbenchmark-dev libpugixml-dev python3
-)
+build=(cmake ninja-build g++ pkg-config libtinyxml2-dev libboost-dev)
+tests=(libgtest-dev dpkg-dev file lintian)
+ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
+    libbenchmark-dev libpugixml-dev python3)
+
+[ $# -gt 0 ] || set -- build tests ci
+packages=()
+for purpose in "$@"; do
+    case $purpose in
+        build) packages+=("${build[@]}") ;;
+        tests) packages+=("${tests[@]}") ;;
+        ci) packages+=("${ci[@]}") ;;
+        *) echo "deps.sh: unknown purpose '$purpose' (build, tests or ci)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

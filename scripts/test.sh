@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the library and its tests and runs them with ctest.
+# Builds the library and its tests and runs them with ctest. The build goes to
+# $KQ_BUILD_DIR (default: build/ in the checkout); KQ_WARNINGS_AS_ERRORS=ON
+# (as CI sets it) fails the build on any compiler warning.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KQ_BUILD_DIR:-$root/build}"
+bash "$root/scripts/deps.sh" build tests
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DKQ_XMLPARSER_WARNINGS_AS_ERRORS="${KQ_WARNINGS_AS_ERRORS:-OFF}"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a C++ file of the repository differs from what clang-format makes
-# of it with the repository's .clang-format.
+# Fails when a C++ file of the repository differs from what clang-format 14
+# makes of it with the repository's .clang-format. Another major version
+# formats some constructs differently, so version 14 is called by name.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dirs=()
@@ -9,5 +10,5 @@ for d in include src tests examples bench fuzz docs; do
 done
 mapfile -t files < <(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) | sort)
 [ ${#files[@]} -eq 0 ] && exit 0
-clang-format --dry-run --Werror "${files[@]}"
+clang-format-14 --dry-run --Werror "${files[@]}"
 echo "clang-format: ${#files[@]} files clean"

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer. Any report, leaks included, fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKQ_XMLPARSER_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKQ_XMLPARSER_SANITIZE=ON \
+    -DKQ_XMLPARSER_WARNINGS_AS_ERRORS=ON
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

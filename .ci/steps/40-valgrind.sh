@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Every GoogleTest executable of the normal build (build/, made by
-# scripts/test.sh) under valgrind's memcheck, without the slow Heavy tests.
+# Every GoogleTest executable of the normal build ($KQ_BUILD_DIR, default
+# build/, made by scripts/test.sh) under valgrind's memcheck, without the slow
+# Heavy tests.
 # Any memory error or definite/indirect leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build="${VALGRIND_BUILD_DIR:-build}"
+build="${KQ_BUILD_DIR:-build}"
 [ -d "$build/tests" ] || { echo "$build/ is missing: run scripts/test.sh first" >&2; exit 1; }
 
 logs="$(mktemp -d)"

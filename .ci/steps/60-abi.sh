@@ -3,7 +3,8 @@
 # baseline in abi/ and fails on any change: hosts call element operations by
 # their vtable slot and the facade by its exported symbols.
 #
-# Usage: 60-abi.sh [library]            check (default build/libKQ_XMLParser.so.1.0.0)
+# Usage: 60-abi.sh [library]            check (default $KQ_BUILD_DIR/libKQ_XMLParser.so.1.0.0,
+#                                       $KQ_BUILD_DIR being build/ unless set)
 #        60-abi.sh --update [library]   rewrite the baseline (only for a new major version)
 #
 # The library must be built with debug info (RelWithDebInfo, the default).
@@ -17,7 +18,7 @@ if [ "${1:-}" = --update ]; then
     update=1
     shift
 fi
-library=${1:-build/libKQ_XMLParser.so.1.0.0}
+library=${1:-${KQ_BUILD_DIR:-build}/libKQ_XMLParser.so.1.0.0}
 baseline=abi/KQ_XMLParser.abi
 
 # grep reads a captured copy: with pipefail, grep -q quitting early would fail
@@ -41,9 +42,13 @@ fi
 current=$(mktemp)
 trap 'rm -f "$current"' EXIT
 dump >"$current"
-if abidiff "$baseline" "$current"; then
+status=0
+abidiff "$baseline" "$current" || status=$?
+if [ $status -eq 0 ]; then
     echo "ABI unchanged against $baseline"
 else
-    echo "ABI of $library differs from $baseline (abidiff exit code above)" >&2
+    # abidiff's exit code is a bit mask: 4 a change, 8 an incompatible change,
+    # 1 and 2 an error of the tool or of its use.
+    echo "ABI of $library differs from $baseline (abidiff exit code $status)" >&2
     exit 1
 fi

@@ -1,10 +1,9 @@
-# Builds the runtime and -dev Debian packages with cpack and checks what they
-# hold and what they depend on.
-# The install option is declared later, by cmake/Install.cmake; on a first
-# configure it is not set yet and takes its default there.
-if(KQ_XMLPARSER_INSTALL OR (NOT DEFINED KQ_XMLPARSER_INSTALL AND KQ_XMLPARSER_IS_TOP_LEVEL))
+# Configures a build from the "package" preset in its own folder, makes the
+# Debian packages with cpack, checks what they hold and depend on, runs lintian
+# on them and builds a consumer against the unpacked packages.
+if(KQ_XMLPARSER_INSTALL)
     add_test(NAME HeavyDebianPackages
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_debs.sh ${PROJECT_BINARY_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/debian-packages ${PROJECT_VERSION})
-    set_tests_properties(HeavyDebianPackages PROPERTIES TIMEOUT 300)
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check_debs.sh ${PROJECT_SOURCE_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/debian-packages ${PROJECT_VERSION} ${CMAKE_CXX_COMPILER})
+    set_tests_properties(HeavyDebianPackages PROPERTIES TIMEOUT 600 LABELS heavy)
 endif()

@@ -29,6 +29,11 @@ if grep -rn -i -E 'find_dependency|tinyxml2|boost' "$libdir/cmake/KQ_XMLParser" 
     exit 1
 fi
 
+# The include folder is named once among the exported target's include folders.
+includes=$(sed -n 's/^ *INTERFACE_INCLUDE_DIRECTORIES "\(.*\)"$/\1/p' "$libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets.cmake")
+# shellcheck disable=SC2016 # the CMake expression itself, unexpanded
+[ "$includes" = '${_IMPORT_PREFIX}/include' ] || { echo "exported include folders: $includes" >&2; exit 1; }
+
 echo "--- find_package"
 # tinyxml2's own package files must not be needed: forbid finding them.
 cmake -S "$here" -B "$work/cmake-build" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \

@@ -1,35 +1,48 @@
 #!/usr/bin/env bash
-# Builds the Debian packages of a configured build with cpack and checks their
-# file lists and their dependencies.
-# Usage: check_debs.sh <library build dir> <work dir> <library version>
+# Builds the Debian packages the way README says (the "package" preset, in its
+# own folder), then checks their files, control data and dependencies, runs
+# lintian on them and builds the consumer against the unpacked packages.
+# Usage: check_debs.sh <source dir> <work dir> <library version> [C++ compiler]
 set -euo pipefail
-build_dir=$1
+src=$1
 work=$2
 version=$3
+cxx=${4:-c++}
 major=${version%%.*}
+deb_version=$version-0kq1
+runtime_name=libkq-xmlparser$major
+dev_name=libkq-xmlparser-dev
 
 rm -rf "$work"
 mkdir -p "$work"
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || {
-    cat "$work/cpack.log" >&2
-    exit 1
+log=$work/build.log
+run() {
+    "$@" >>"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: $*" >&2; exit 1; }
 }
+(cd "$src" && run cmake --preset package -B "$work/build" -DCMAKE_CXX_COMPILER="$cxx")
+run cmake --build "$work/build"
+run cpack --config "$work/build/CPackConfig.cmake" -B "$work/debs"
 
-runtime=$work/libkq-xmlparser${major}_${version}_amd64.deb
-dev=$work/libkq-xmlparser-dev_${version}_amd64.deb
+runtime=$work/debs/${runtime_name}_${deb_version}_amd64.deb
+dev=$work/debs/${dev_name}_${deb_version}_amd64.deb
+dbgsym=$work/debs/${runtime_name}-dbgsym_${deb_version}_amd64.ddeb
 failed=0
 fail() {
     echo "FAIL: $*" >&2
     failed=1
 }
 
+for deb in "$runtime" "$dev" "$dbgsym"; do
+    [ -f "$deb" ] || { echo "FAIL: not built: $deb" >&2; ls "$work/debs" >&2; exit 1; }
+done
+
 # Files and links of a package, without directories, as "path" or "path -> target".
 contents() {
     dpkg-deb -c "$1" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | sort
 }
-
 expect_contents() {
-    local deb=$1 expected=$2 actual
+    local deb=$1 expected actual
+    expected=$(sort <<<"$2")
     actual=$(contents "$deb")
     if [ "$actual" != "$expected" ]; then
         fail "contents of $(basename "$deb"):"
@@ -37,44 +50,80 @@ expect_contents() {
     fi
 }
 
-for deb in "$runtime" "$dev"; do
-    [ -f "$deb" ] || { echo "FAIL: not built: $deb" >&2; ls "$work" >&2; exit 1; }
-done
-
-libdir=$(contents "$runtime" | sed -n 's|^\(.*\)/libKQ_XMLParser\.so\.'"$version"'$|\1|p')
-[ -n "$libdir" ] || fail "runtime package holds no libKQ_XMLParser.so.$version"
-
+libdir=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expect_contents "$runtime" "$libdir/libKQ_XMLParser.so.$major -> libKQ_XMLParser.so.$version
-$libdir/libKQ_XMLParser.so.$version"
-
-dev_expected=$(sort <<LIST
-./usr/include/KQ_XMLParser.h
+$libdir/libKQ_XMLParser.so.$version
+./usr/share/doc/$runtime_name/changelog.Debian.gz
+./usr/share/doc/$runtime_name/copyright"
+expect_contents "$dev" "./usr/include/KQ_XMLParser.h
 $libdir/libKQ_XMLParser.so -> libKQ_XMLParser.so.$major
 $libdir/pkgconfig/KQ_XMLParser.pc
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserConfigVersion.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets.cmake
-LIST
-)
-# One targets file per build type, named after it.
-actual_dev=$(contents "$dev" | grep -v -E '/KQ_XMLParserTargets-[a-z]+\.cmake$')
-[ "$actual_dev" = "$dev_expected" ] || {
-    fail "contents of $(basename "$dev"):"
-    diff <(echo "$dev_expected") <(echo "$actual_dev") >&2 || true
-}
-grep -q -E '/KQ_XMLParserTargets-[a-z]+\.cmake$' <<<"$(contents "$dev")" || fail "dev package lacks the per-build-type targets file"
+$libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets-release.cmake
+./usr/share/doc/$dev_name/changelog.Debian.gz
+./usr/share/doc/$dev_name/copyright"
 
-runtime_depends=$(dpkg-deb -f "$runtime" Depends)
+field() { dpkg-deb -f "$1" "$2"; }
+runtime_depends=$(field "$runtime" Depends)
 grep -q -E '(^|, )libtinyxml2-[0-9]+( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks tinyxml2: $runtime_depends"
 grep -q -E '(^|, )libstdc\+\+6( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks libstdc++6: $runtime_depends"
-dev_depends=$(dpkg-deb -f "$dev" Depends)
-[ "$dev_depends" = "libkq-xmlparser$major (= $version)" ] || fail "dev Depends: $dev_depends"
+dev_depends=$(field "$dev" Depends)
+[ "$dev_depends" = "$runtime_name (= $deb_version)" ] || fail "dev Depends: $dev_depends"
 if grep -q -i -E 'tinyxml2|boost' <<<"$dev_depends"; then fail "dev package depends on a private dependency"; fi
-
-for deb in "$runtime" "$dev"; do
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version of $(basename "$deb")"
-    [ "$(dpkg-deb -f "$deb" Architecture)" = amd64 ] || fail "architecture of $(basename "$deb")"
+synopsis() { dpkg-deb -f "$1" Description | head -n 1; }
+[ "$(synopsis "$runtime")" = "In-memory XML element tree with typed values (shared library)" ] ||
+    fail "runtime synopsis: $(synopsis "$runtime")"
+[ "$(synopsis "$dev")" = "In-memory XML element tree with typed values (development files)" ] ||
+    fail "dev synopsis: $(synopsis "$dev")"
+for deb in "$runtime" "$dev" "$dbgsym"; do
+    name=$(basename "$deb")
+    [ "$(field "$deb" Version)" = "$deb_version" ] || fail "version of $name"
+    [ "$(field "$deb" Architecture)" = amd64 ] || fail "architecture of $name"
+    [ "$(field "$deb" Multi-Arch)" = same ] || fail "$name is not Multi-Arch: same"
 done
 
-[ $failed -eq 0 ] && echo "packages ok: $(basename "$runtime") $(basename "$dev")"
+# Control files: no maintainer scripts, ldconfig by trigger, shlibs at
+# ">= version", and a symbols file that lists exactly what the library exports.
+control=$work/control
+dpkg-deb --control "$runtime" "$control"
+dpkg-deb --control "$dev" "$work/dev-control"
+for dir in "$control" "$work/dev-control"; do
+    for script in preinst postinst prerm postrm config; do
+        [ ! -e "$dir/$script" ] || fail "$(basename "$dir"): a $script maintainer script"
+    done
+done
+grep -q -x 'activate-noawait ldconfig' "$control/triggers" || fail "runtime package lacks the ldconfig trigger"
+[ "$(cat "$control/shlibs")" = "libKQ_XMLParser $major $runtime_name (>= $version)" ] ||
+    fail "shlibs: $(cat "$control/shlibs")"
+root=$work/root
+dpkg-deb -x "$runtime" "$root"
+dpkg-deb -x "$dev" "$root"
+library=$root/$libdir/libKQ_XMLParser.so.$version
+(cd "$work" && dpkg-gensymbols -q -P"$root" -p"$runtime_name" -v"$version" -e"$library" \
+    -I"$control/symbols" -O"$work/symbols.new" -c4) || fail "the symbols file differs from the library's exports"
+
+# Stripped, with the debug info in the -dbgsym package under the build ID.
+sections=$(readelf -S "$library")
+if grep -q -E '\.debug_info|\.symtab' <<<"$sections"; then fail "the packaged library is not stripped"; fi
+build_id=$(readelf -n "$library" | sed -n 's/^ *Build ID: //p')
+grep -q -x "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" <<<"$(contents "$dbgsym")" ||
+    fail "the -dbgsym package lacks the debug info of build ID $build_id"
+
+# lintian: any error or warning fails; the remaining tags are printed.
+lintian_status=0
+lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
+    "$runtime" "$dev" "$dbgsym" >"$work/lintian.log" 2>&1 || lintian_status=$?
+grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true
+[ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
+
+# A host builds against the unpacked -dev package and runs on the runtime one.
+consumer=$(cd "$(dirname "$0")/../consumer" && pwd)
+run cmake -S "$consumer" -B "$work/consumer" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_PREFIX_PATH="$root/usr"
+run cmake --build "$work/consumer"
+LD_LIBRARY_PATH=$root/$libdir "$work/consumer/consumer" || fail "the consumer built against the packages failed"
+
+[ $failed -eq 0 ] && echo "packages ok: $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym")"
 exit $failed

@@ -1,0 +1,91 @@
+# Debian packages with cpack: libkq-xmlparser1 (runtime), its -dbgsym package
+# and libkq-xmlparser-dev. Made from a build configured for the prefix /usr,
+# where GNUInstallDirs picks the multiarch library folder: the "package"
+# preset (cmake --workflow --preset package).
+
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    message(STATUS "Debian packages are made from a build for the prefix /usr (cmake --workflow --preset package)")
+    return()
+endif()
+
+set(KQ_XMLPARSER_DEB_SOURCE kq-xmlparser)
+set(KQ_XMLPARSER_DEB_RUNTIME libkq-xmlparser${PROJECT_VERSION_MAJOR})
+set(KQ_XMLPARSER_DEB_DEV libkq-xmlparser-dev)
+# Packaging revision, its last number raised when the packages change but the
+# library doesn't. As these packages are not a distribution's, it starts with
+# 0 (the way a PPA marks its own): a distribution's package of the same
+# version (revision 1 and up) takes precedence over them.
+set(KQ_XMLPARSER_DEB_REVISION 0kq1)
+set(KQ_XMLPARSER_DEB_VERSION ${PROJECT_VERSION}-${KQ_XMLPARSER_DEB_REVISION})
+# The date of the release in the packages' changelog (RFC 5322 form).
+set(KQ_XMLPARSER_RELEASE_DATE "Wed, 23 Dec 2026 00:00:00 +0000")
+if(NOT CPACK_PACKAGE_CONTACT)
+    set(CPACK_PACKAGE_CONTACT "KQ_XMLParser authors <kq-xmlparser@example.org>")
+endif()
+
+# Each package carries the machine-readable copyright and a compressed Debian
+# changelog in /usr/share/doc/<package>/. They are Debian files, so a plain
+# cmake --install (no component named) leaves them out. gzip -n keeps the file
+# identical from build to build, as Multi-Arch: same requires.
+set(KQ_XMLPARSER_DEB_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
+configure_file(${KQ_XMLPARSER_DEB_DIR}/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+foreach(component runtime dev)
+    string(TOUPPER ${component} upper)
+    install(FILES ${KQ_XMLPARSER_DEB_DIR}/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_${upper}}
+        COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+
+set(CPACK_PACKAGE_NAME ${KQ_XMLPARSER_DEB_SOURCE})
+set(CPACK_PACKAGE_VENDOR "the KQ_XMLParser authors")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${KQ_XMLPARSER_DEB_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB)
+set(CPACK_COMPONENTS_ALL runtime dev)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SOURCE ${KQ_XMLPARSER_DEB_SOURCE})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Each package's description: its own one-line synopsis, then the text below.
+# (CPACK_PACKAGE_DESCRIPTION_SUMMARY stays unset: cpack would put it in front
+# of each description as a second synopsis.)
+set(KQ_XMLPARSER_DEB_SUMMARY "In-memory XML element tree with typed values")
+set(KQ_XMLPARSER_DEB_LONG_DESCRIPTION
+    "KQ_XMLParser gives a host application an in-memory XML element tree on top\n"
+    "of tinyxml2: read XML text from a string or a file, find, add, insert and\n"
+    "remove elements and attributes, read every value in seven typed forms, and\n"
+    "print the tree back out as XML text.")
+string(CONCAT KQ_XMLPARSER_DEB_LONG_DESCRIPTION ${KQ_XMLPARSER_DEB_LONG_DESCRIPTION})
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${KQ_XMLPARSER_DEB_RUNTIME})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${KQ_XMLPARSER_DEB_SUMMARY} (shared library)\n"
+    "${KQ_XMLPARSER_DEB_LONG_DESCRIPTION}\n\nThis package holds the shared library.")
+string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION ${CPACK_DEBIAN_RUNTIME_DESCRIPTION})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RUNTIME_DEBUGINFO_PACKAGE ON)
+# Packages built against this one need at least this upstream version, not
+# exactly this package: the binary interface of a major version only grows.
+# (cpack's own shlibs would name the packaging revision too.)
+configure_file(${KQ_XMLPARSER_DEB_DIR}/runtime/shlibs.in ${PROJECT_BINARY_DIR}/debian/shlibs @ONLY)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/shlibs
+    ${KQ_XMLPARSER_DEB_DIR}/runtime/symbols ${KQ_XMLPARSER_DEB_DIR}/runtime/triggers)
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${KQ_XMLPARSER_DEB_DEV})
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${KQ_XMLPARSER_DEB_RUNTIME} (= ${KQ_XMLPARSER_DEB_VERSION})")
+set(CPACK_DEBIAN_DEV_DESCRIPTION "${KQ_XMLPARSER_DEB_SUMMARY} (development files)\n"
+    "${KQ_XMLPARSER_DEB_LONG_DESCRIPTION}\n\nThis package holds the C++11 header, the CMake package and the\n"
+    "pkg-config file.")
+string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION ${CPACK_DEBIAN_DEV_DESCRIPTION})
+
+# What cpack's DEB generator can't do (a Multi-Arch field, no ldconfig
+# maintainer scripts, a sound -dbgsym package) is done after it, by the
+# finishing step.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FinishDebianPackages.cmake)
+
+include(CPack)
