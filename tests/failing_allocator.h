@@ -13,11 +13,13 @@
 namespace {
 std::atomic<bool> g_bFailAllocation{false};
 std::atomic<long> g_nAllocations{0};
+// While g_bFailAllocation is set, this many allocations still succeed.
+std::atomic<long> g_nAllocationsLeft{0};
 }  // namespace
 
 __attribute__((noinline)) void* operator new(std::size_t nSize) {
     ++g_nAllocations;
-    if (g_bFailAllocation) {
+    if (g_bFailAllocation && g_nAllocationsLeft-- <= 0) {
         throw std::bad_alloc();
     }
     if (void* p = std::malloc(nSize == 0 ? 1 : nSize)) {
@@ -43,7 +45,11 @@ bool AllocationCanFail() {
 
 class FailingAllocation {
 public:
-    FailingAllocation() { g_bFailAllocation = true; }
+    // Every allocation fails, or every one after the first nAllowed.
+    explicit FailingAllocation(long nAllowed = 0) {
+        g_nAllocationsLeft = nAllowed;
+        g_bFailAllocation = true;
+    }
     ~FailingAllocation() { g_bFailAllocation = false; }
 };
 

@@ -3,9 +3,9 @@
 // attributes collapsing onto the first with the last value) but walks the tree
 // with its own stack, so no tree depth can overflow the call stack, and writes
 // straight from the tree instead of building a tinyxml2 document first.
+#include <algorithm>
 #include <fstream>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "zrXMLParser.h"
@@ -77,8 +77,9 @@ private:
     }
 
     // Records sharing a name print once, at the place of the first, with the
-    // value of the last. Short lists are checked pairwise; long ones by map so
-    // that an element with very many attributes still prints in linear time.
+    // value of the last. Short lists are checked pairwise; long ones are
+    // grouped by sorting their positions by (name, position), which costs
+    // n log n comparisons whatever the names are.
     void WriteAttributes(const std::vector<zrAttribute>& attributes) {
         const std::size_t n = attributes.size();
         if (n <= kPairwiseLimit) {
@@ -101,16 +102,33 @@ private:
             }
             return;
         }
-        std::unordered_map<std::string_view, std::size_t> last;
-        last.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            last[CText(attributes[i].Name())] = i;
-        }
+        std::vector<std::string_view> names;
+        names.reserve(n);
         for (const zrAttribute& attribute : attributes) {
-            auto it = last.find(CText(attribute.Name()));
-            if (it->second != kWritten) {
-                WriteAttribute(it->first, attributes[it->second]);
-                it->second = kWritten;
+            names.push_back(CText(attribute.Name()));
+        }
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&names](std::size_t nLeft, std::size_t nRight) {
+            const int nOrder = names[nLeft].compare(names[nRight]);
+            return nOrder < 0 || (nOrder == 0 && nLeft < nRight);
+        });
+        // valueAt[i] is the record whose value the name at position i prints
+        // with, or kSkipped when an earlier record of that name prints it.
+        std::vector<std::size_t> valueAt(n, kSkipped);
+        for (std::size_t nGroup = 0; nGroup < n;) {
+            std::size_t nEnd = nGroup + 1;
+            while (nEnd < n && names[order[nEnd]] == names[order[nGroup]]) {
+                ++nEnd;
+            }
+            valueAt[order[nGroup]] = order[nEnd - 1];
+            nGroup = nEnd;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (valueAt[i] != kSkipped) {
+                WriteAttribute(names[i], attributes[valueAt[i]]);
             }
         }
     }
@@ -158,7 +176,7 @@ private:
     }
 
     static constexpr std::size_t kPairwiseLimit = 16;
-    static constexpr std::size_t kWritten = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kSkipped = static_cast<std::size_t>(-1);
 
     std::string& m_strOut;
     int m_nLevel = 0;
