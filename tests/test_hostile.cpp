@@ -229,8 +229,8 @@ TEST(HostileCost, BudgetGrowsWithTheText) {
 
     // The same references cost nothing where the import never reads them:
     // in a second text node, in a comment, in CDATA.
-    for (const std::string& strXml : {"<r><c/>" + strBody + "</r>", "<r><!--" + strBody + "--></r>",
-                                      "<r><![CDATA[" + strBody + "]]></r>"}) {
+    for (const std::string& strXml :
+         {"<r><c/>" + strBody + "</r>", "<r><!--" + strBody + "--></r>", "<r><![CDATA[" + strBody + "]]></r>"}) {
         KQ::KQ_GXMLParser parser;
         EXPECT_EQ(parser.Parser(strXml), 1);
     }

@@ -231,10 +231,10 @@ private:
 };
 
 // A text is read when tinyxml2's extra work stays within this many units per
-// byte of text (about 180 ns), so that a text of n bytes costs at most about
-// ten times an ordinary document of n bytes. See the guide's section on
+// byte of text (about 80 ns), so that a text of n bytes costs at most about
+// twelve times an ordinary document of n bytes. See the guide's section on
 // untrusted input.
-constexpr std::uint64_t kBudgetPerByte = 12288;
+constexpr std::uint64_t kBudgetPerByte = 6144;
 
 // tinyxml2 skips whitespace and one byte-order mark before it looks for
 // content, and accepts a text in which nothing follows the mark but

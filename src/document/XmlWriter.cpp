@@ -4,6 +4,7 @@
 // with its own stack, so no tree depth can overflow the call stack, and writes
 // straight from the tree instead of building a tinyxml2 document first.
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -102,35 +103,54 @@ private:
             }
             return;
         }
-        std::vector<std::string_view> names;
-        names.reserve(n);
-        for (const zrAttribute& attribute : attributes) {
-            names.push_back(CText(attribute.Name()));
-        }
-        std::vector<std::size_t> order(n);
+        // Every record's position, sorted by name and then position, so that
+        // the records of one name stand together, first one first. The first
+        // eight bytes of each name, as a number, settle most comparisons.
+        struct Entry {
+            std::uint64_t nHead;
+            std::size_t nPosition;
+        };
+        std::vector<Entry> sorted;
+        sorted.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            order[i] = i;
+            sorted.push_back({Head(CText(attributes[i].Name())), i});
         }
-        std::sort(order.begin(), order.end(), [&names](std::size_t nLeft, std::size_t nRight) {
-            const int nOrder = names[nLeft].compare(names[nRight]);
-            return nOrder < 0 || (nOrder == 0 && nLeft < nRight);
+        std::sort(sorted.begin(), sorted.end(), [&attributes](const Entry& left, const Entry& right) {
+            if (left.nHead != right.nHead) {
+                return left.nHead < right.nHead;
+            }
+            const int nOrder =
+                CText(attributes[left.nPosition].Name()).compare(CText(attributes[right.nPosition].Name()));
+            return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
         });
         // valueAt[i] is the record whose value the name at position i prints
         // with, or kSkipped when an earlier record of that name prints it.
         std::vector<std::size_t> valueAt(n, kSkipped);
         for (std::size_t nGroup = 0; nGroup < n;) {
             std::size_t nEnd = nGroup + 1;
-            while (nEnd < n && names[order[nEnd]] == names[order[nGroup]]) {
+            const std::string_view name = CText(attributes[sorted[nGroup].nPosition].Name());
+            while (nEnd < n && sorted[nEnd].nHead == sorted[nGroup].nHead &&
+                   CText(attributes[sorted[nEnd].nPosition].Name()) == name) {
                 ++nEnd;
             }
-            valueAt[order[nGroup]] = order[nEnd - 1];
+            valueAt[sorted[nGroup].nPosition] = sorted[nEnd - 1].nPosition;
             nGroup = nEnd;
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (valueAt[i] != kSkipped) {
-                WriteAttribute(names[i], attributes[valueAt[i]]);
+                WriteAttribute(CText(attributes[i].Name()), attributes[valueAt[i]]);
             }
         }
+    }
+
+    // The first eight bytes of a name, the first one highest, zeros after a
+    // shorter name: equal names have equal heads.
+    static std::uint64_t Head(std::string_view name) {
+        std::uint64_t nHead = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            nHead = (nHead << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+        }
+        return nHead;
     }
 
     void WriteAttribute(std::string_view name, const zrAttribute& valued) {
