@@ -1,62 +1,22 @@
-// The reader's price of a text against what tinyxml2 really does with it:
-// this executable puts counting versions of strchr and strncmp in front of
-// the C library's, and on random texts that tinyxml2 accepts the searches for
-// ';', the bytes they pass and the attribute name comparisons must be exactly
-// the ones ReadCost found.
+// The reader's price of a text against what tinyxml2 really does with it: on
+// random texts that tinyxml2 accepts, the searches for ';', the bytes they
+// pass and the attribute name comparisons counted in tinyxml2's own calls
+// must be exactly the ones ReadCost found.
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
-#include <climits>
 #include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "document/ReadCost.h"
-
-namespace {
-
-bool g_bCounting = false;
-std::uint64_t g_nSearches = 0;
-std::uint64_t g_nSearchedBytes = 0;
-std::uint64_t g_nFullComparisons = 0;
-
-}  // namespace
-
-// Plain versions under the C library's names, so that tinyxml2's calls land
-// here; they count only while g_bCounting is set.
-char* CountingStrchr(const char* pText, int nChar) __asm__("strchr");
-char* CountingStrchr(const char* pText, int nChar) {
-    const char* p = pText;
-    while (*p != static_cast<char>(nChar) && *p != '\0') {
-        ++p;
-    }
-    if (g_bCounting && nChar == ';') {
-        ++g_nSearches;
-        g_nSearchedBytes += static_cast<std::uint64_t>(p - pText);
-    }
-    return *p == static_cast<char>(nChar) ? const_cast<char*>(p) : nullptr;
-}
-
-int CountingStrncmp(const char* pLeft, const char* pRight, std::size_t nMax) __asm__("strncmp");
-int CountingStrncmp(const char* pLeft, const char* pRight, std::size_t nMax) {
-    if (g_bCounting && nMax == static_cast<std::size_t>(INT_MAX)) {
-        ++g_nFullComparisons;
-    }
-    for (std::size_t i = 0; i < nMax; ++i) {
-        const auto left = static_cast<unsigned char>(pLeft[i]);
-        const auto right = static_cast<unsigned char>(pRight[i]);
-        if (left != right || left == 0) {
-            return left - right;
-        }
-    }
-    return 0;
-}
+#include "tinyxml2_calls.h"
 
 namespace {
 
 // Texts near the shapes the price follows: tags with attributes (repeated
-// names, end tags with attributes, whitespace after '<'), values and texts
+// names, end tags with attributes, whitespace after '<', stray end tags),
+// values and texts
 // full of references that do and don't decode, and the other node kinds
 // holding the same bytes, with now and then a byte dropped or doubled.
 class TextMaker {
@@ -67,7 +27,8 @@ public:
         std::string text = Pick({"", " ", "\xEF\xBB\xBF", "<?xml version=\"1.0\"?>"});
         Element(text, 0);
         if (Chance(4)) {
-            text += Pick({"<!-- c -->", "<b/>", " ", "\n"});
+            // An end tag at the top ends tinyxml2's parse, whatever follows.
+            text += Pick({"<!-- c -->", "<b/>", " ", "\n", "</b>" + Value(), "</b a='&#1'/>"});
         }
         if (Chance(5) && !text.empty()) {
             const std::size_t nAt = Between(0, static_cast<int>(text.size()) - 1);
@@ -105,7 +66,8 @@ private:
         if (Chance(6)) {
             Attributes(text);
         }
-        text += Chance(6) ? " >" : ">";
+        // "</name/>" is an empty element to tinyxml2, not an end tag.
+        text += Chance(6) ? " >" : Chance(12) ? "/>" : ">";
     }
 
     void Attributes(std::string& text) {
@@ -148,57 +110,24 @@ private:
     std::mt19937 m_random;
 };
 
-// Reads what the import reads: every attribute value of every element and the
-// first child node's text.
-void ReadValues(const tinyxml2::XMLElement& element, std::uint64_t& nOpenElements) {
-    if (element.ClosingType() == tinyxml2::XMLElement::OPEN) {
-        ++nOpenElements;
-    }
-    for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
-        (void)a->Value();
-    }
-    if (element.FirstChild() != nullptr && element.FirstChild()->ToText() != nullptr) {
-        (void)element.FirstChild()->Value();
-    }
-    for (const tinyxml2::XMLElement* c = element.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
-        ReadValues(*c, nOpenElements);
-    }
-}
-
 TEST(ReadCost, MatchesTinyxml2sSearchesAndComparisons) {
     TextMaker maker(20261224);
     int nAccepted = 0;
     std::uint64_t nAllSearches = 0;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = maker.Make();
-        ReadCost cost(text);
-        cost.Total();
-
-        tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-        g_nFullComparisons = 0;
-        g_bCounting = true;
-        const tinyxml2::XMLError eResult = doc.Parse(text.c_str(), text.size());
-        g_bCounting = false;
-        if (eResult != tinyxml2::XML_SUCCESS) {
+        const Tinyxml2Calls calls = CountTinyxml2Calls(text);
+        if (!calls.bAccepted) {
             continue;
         }
         ++nAccepted;
-        std::uint64_t nOpenElements = 0;
-        g_nSearches = 0;
-        g_nSearchedBytes = 0;
-        g_bCounting = true;
-        for (const tinyxml2::XMLElement* e = doc.FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
-            ReadValues(*e, nOpenElements);
-        }
-        g_bCounting = false;
-        nAllSearches += g_nSearches;
-
+        nAllSearches += calls.nSearches;
+        ReadCost cost(text);
+        cost.Total();
         SCOPED_TRACE(testing::PrintToString(text));
-        // Each element closed by an end tag adds one full comparison of its
-        // two names.
-        ASSERT_EQ(g_nFullComparisons, cost.Comparisons() + nOpenElements);
-        ASSERT_EQ(g_nSearches, cost.Searches());
-        ASSERT_EQ(g_nSearchedBytes, cost.SearchedBytes());
+        ASSERT_EQ(calls.nComparisons, cost.Comparisons());
+        ASSERT_EQ(calls.nSearches, cost.Searches());
+        ASSERT_EQ(calls.nSearchedBytes, cost.SearchedBytes());
     }
     EXPECT_GT(nAccepted, 5000);
     EXPECT_GT(nAllSearches, 10000u);

@@ -37,6 +37,7 @@ public:
     // The price of the whole text; call once.
     std::uint64_t Total() {
         std::size_t p = 0;
+        int nDepth = 0;            // open elements; an end tag at the top ends tinyxml2's parse
         bool bFirstChild = false;  // the next node is the first child of an element
         while (p < m_text.size()) {
             const std::size_t nTag = std::min(m_text.find('<', p), m_text.size());
@@ -51,24 +52,33 @@ public:
             if (nTag == m_text.size()) {
                 break;
             }
-            p = Node(nTag, bFirstChild);
+            TagKind eKind = TagKind::kOther;
+            p = Node(nTag, eKind);
+            bFirstChild = eKind == TagKind::kStart;
+            if (eKind == TagKind::kStart) {
+                ++nDepth;
+            } else if (eKind == TagKind::kEnd && nDepth-- == 0) {
+                break;
+            }
         }
-        return m_nTotal;
+        return m_nComparisonTotal + m_references.nTotal;
     }
 
     // What Total found, for tests that hold it against tinyxml2's own calls:
     // attribute name comparisons, searches for ';', and the bytes those
     // searches pass before the ';' or the end of the value.
     std::uint64_t Comparisons() const { return m_nComparisons; }
-    std::uint64_t Searches() const { return m_nSearches; }
-    std::uint64_t SearchedBytes() const { return m_nSearchedBytes; }
+    std::uint64_t Searches() const { return m_references.nSearches; }
+    std::uint64_t SearchedBytes() const { return m_references.nSearchedBytes; }
 
 private:
+    // A start tag closed by '>', an end tag, or anything else.
+    enum class TagKind { kStart, kEnd, kOther };
+
     // One node starting at '<'; returns where the next one starts (the end of
     // the text when it is unterminated: tinyxml2 then refuses the text).
-    std::size_t Node(std::size_t p, bool& bFirstChild) {
+    std::size_t Node(std::size_t p, TagKind& eKind) {
         const std::string_view rest = m_text.substr(p);
-        bFirstChild = false;
         if (StartsWith(rest, "<?")) {
             return Past(p + 2, "?>");
         }
@@ -81,7 +91,7 @@ private:
         if (StartsWith(rest, "<!")) {
             return Past(p + 2, ">");
         }
-        return Tag(p + 1, bFirstChild);
+        return Tag(p + 1, eKind);
     }
 
     std::size_t Past(std::size_t p, std::string_view end) const {
@@ -91,8 +101,8 @@ private:
 
     // A start or end tag after its '<': optional whitespace and '/', a name,
     // then attributes until '>' or "/>". tinyxml2 reads attributes in end tags
-    // too (and checks them for duplicates), but never reads their values.
-    std::size_t Tag(std::size_t p, bool& bOpenStartTag) {
+    // too, and checks them for duplicates.
+    std::size_t Tag(std::size_t p, TagKind& eKind) {
         const std::size_t n = m_text.size();
         p = SkipWhitespace(p);
         const bool bEndTag = p < n && m_text[p] == '/';
@@ -104,6 +114,9 @@ private:
         if (p == nName) {
             return n;
         }
+        // An end tag that closes with "/>" is an empty element to tinyxml2,
+        // and the import reads its values; with '>' they are never read.
+        const References before = m_references;
         std::uint64_t nEarlier = 0;
         for (;;) {
             p = SkipWhitespace(p);
@@ -111,7 +124,10 @@ private:
                 return n;
             }
             if (m_text[p] == '>') {
-                bOpenStartTag = !bEndTag;
+                eKind = bEndTag ? TagKind::kEnd : TagKind::kStart;
+                if (bEndTag) {
+                    m_references = before;
+                }
                 return p + 1;
             }
             if (m_text[p] == '/' && p + 1 < n && m_text[p + 1] == '>') {
@@ -122,7 +138,7 @@ private:
             if (p == nStart) {
                 return n;
             }
-            m_nTotal += nEarlier * (kCallCost + (p - nStart));
+            m_nComparisonTotal += nEarlier * (kCallCost + (p - nStart));
             m_nComparisons += nEarlier;
             ++nEarlier;
             p = SkipWhitespace(p);
@@ -138,9 +154,7 @@ private:
             if (p == std::string_view::npos) {
                 return n;
             }
-            if (!bEndTag) {
-                PriceReferences(nValue, p);
-            }
+            PriceReferences(nValue, p);
             ++p;
         }
     }
@@ -158,14 +172,14 @@ private:
             if (p + 2 < nEnd && value[p + 1] == '#') {
                 const bool bHex = value[p + 2] == 'x';
                 const std::size_t nFrom = p + (bHex ? 3 : 2);
-                m_nTotal += kCallCost;
+                m_references.nTotal += kCallCost;
                 if (nFrom < nEnd) {
                     if (nSemicolon == std::string_view::npos || nSemicolon < nFrom) {
                         nSemicolon = std::min(value.find(';', nFrom), nEnd);
                     }
-                    m_nTotal += nSemicolon - p;
-                    ++m_nSearches;
-                    m_nSearchedBytes += nSemicolon - nFrom;
+                    m_references.nTotal += nSemicolon - p;
+                    ++m_references.nSearches;
+                    m_references.nSearchedBytes += nSemicolon - nFrom;
                     if (nSemicolon < nEnd && Decodes(nSemicolon, bHex)) {
                         nNext = nSemicolon + 1;
                     }
@@ -232,10 +246,15 @@ private:
     };
 
     std::string_view m_text;
-    std::uint64_t m_nTotal = 0;
+    struct References {
+        std::uint64_t nTotal = 0;
+        std::uint64_t nSearches = 0;
+        std::uint64_t nSearchedBytes = 0;
+    };
+
+    std::uint64_t m_nComparisonTotal = 0;
     std::uint64_t m_nComparisons = 0;
-    std::uint64_t m_nSearches = 0;
-    std::uint64_t m_nSearchedBytes = 0;
+    References m_references;
     Walk m_decimalWalk;
     Walk m_hexWalk;
 };
