@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstdio>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -278,38 +280,44 @@ TEST(ReadingDepth, DeepestTextReadOneMoreRefused) {
     EXPECT_EQ(tooDeep.GetXml(), before);
 }
 
-// An allocation failure at any point of a read passes to the caller and
-// leaves the tree exactly as it was; the first read that gets all its memory
-// merges as usual.
+// An allocation failure at any point of a read, from a string or a file,
+// passes to the caller and leaves the tree exactly as it was; the first read
+// that gets all its memory merges as usual.
 TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
     if (!AllocationCanFail()) {
         GTEST_SKIP() << "operator new is replaced by a memory checker";
     }
     const std::string text = R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)";
+    const std::string path = testing::TempDir() + "kq_reading_allocation.xml";
+    std::ofstream(path, std::ios::binary) << text;
     KQ_GXMLParser expected;
     Populate(expected);
     ASSERT_EQ(expected.Parser(text), 1);
 
-    for (long nAllowed = 0;; ++nAllowed) {
-        KQ_GXMLParser parser;
-        Populate(parser);
-        const std::string before = parser.GetXml();
-        int result = -1;
-        try {
-            FailingAllocation failing(nAllowed);
-            result = parser.Parser(text);
-        } catch (const std::bad_alloc&) {
+    for (const bool bFromFile : {false, true}) {
+        SCOPED_TRACE(bFromFile ? "LoadFromFile" : "Parser");
+        for (long nAllowed = 0;; ++nAllowed) {
+            KQ_GXMLParser parser;
+            Populate(parser);
+            const std::string before = parser.GetXml();
+            int result = -1;
+            try {
+                FailingAllocation failing(nAllowed);
+                result = bFromFile ? parser.LoadFromFile(path) : parser.Parser(text);
+            } catch (const std::bad_alloc&) {
+            }
+            if (result == -1) {
+                ASSERT_EQ(parser.GetXml(), before) << "after " << nAllowed << " allocations";
+                ASSERT_LT(nAllowed, 1000);
+                continue;
+            }
+            ASSERT_EQ(result, 1);
+            EXPECT_EQ(parser.GetXml(), expected.GetXml());
+            EXPECT_GT(nAllowed, 10);
+            break;
         }
-        if (result == -1) {
-            ASSERT_EQ(parser.GetXml(), before) << "after " << nAllowed << " allocations";
-            ASSERT_LT(nAllowed, 1000);
-            continue;
-        }
-        ASSERT_EQ(result, 1);
-        EXPECT_EQ(parser.GetXml(), expected.GetXml());
-        EXPECT_GT(nAllowed, 10);
-        break;
     }
+    std::remove(path.c_str());
 }
 
 }  // namespace
