@@ -1,5 +1,7 @@
 #include "InputGenerator.h"
 
+#include <tinyxml2.h>
+
 #include <cstdio>
 #include <map>
 #include <random>
@@ -165,6 +167,13 @@ const std::string& WideText(int nChildren) {
         text += "</wide>\n";
     }
     return text;
+}
+
+int DeepestReadLevels() {
+    // tinyxml2 9 declares the limit outside its namespace, later versions
+    // inside it; the using-directive finds it either way.
+    using namespace tinyxml2;
+    return TINYXML2_MAX_ELEMENT_DEPTH - 2;
 }
 
 const std::string& DeepText(int nLevels) {

@@ -59,6 +59,10 @@ const std::string& RecordsText(std::size_t nBytes);
 const std::string& WideText(int nChildren);
 // nLevels elements, each nested in the one before.
 const std::string& DeepText(int nLevels);
+// The deepest DeepText that tinyxml2 reads: tinyxml2's limit
+// (TINYXML2_MAX_ELEMENT_DEPTH) counts the document as a level and is itself
+// refused, which leaves two levels fewer (98 with tinyxml2 9).
+int DeepestReadLevels();
 
 // Numbers in %g form, the way the library writes them.
 std::string GText(double value);

@@ -597,8 +597,8 @@ void RegisterDocumentBenchmarks() {
     const TextSource wide = []() -> const std::string& { return WideText(100000); };
     RegisterParse("wide_100000", wide);
     RegisterPrint("wide_100000", wide);
-    RegisterDeep(98, true);
-    RegisterDeep(99, false);
+    RegisterDeep(DeepestReadLevels(), true);
+    RegisterDeep(DeepestReadLevels() + 1, false);
     RegisterSiblingWalks();
 }
 

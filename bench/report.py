@@ -74,6 +74,8 @@ def main():
     inputs = []
     for name in results:
         op, inp, _ = name.split("/")
+        if op.startswith("hostile_") or op.startswith("merge"):
+            continue
         if inp not in inputs:
             inputs.append(inp)
 
@@ -155,6 +157,34 @@ def main():
         for inp, ours, tiny in walks:
             ratio = f"{ours / tiny:.0f}×" if ours and tiny else "-"
             print(f"| n = {inp.split('_')[1]} | {show_time(ours)} | {show_time(tiny)} | {ratio} |")
+
+    print_hostile(results, time)
+
+
+def print_hostile(results, time):
+    """Hostile inputs: cost per MiB against the records documents' own."""
+    rows = [(name.split("/")[0], name.split("/")[1], entry) for name, entry in results.items()
+            if name.startswith(("hostile_parse/", "hostile_print/"))]
+    if rows:
+        print("\n| Hostile input | Operation | Size | Time | per MiB | per MiB / records' |")
+        print("|---|---|---|---|---|---|")
+    for op, inp, entry in rows:
+        mib = entry.get("text_MiB") or 1
+        per_mib = nanoseconds(entry) / mib
+        base_op = "parse" if op == "hostile_parse" else "print"
+        size = inp.rsplit("_", 1)[1]
+        base = time(base_op, f"records_{size}", "ours")
+        family = inp.rsplit("_", 1)[0] if size.endswith("MB") else inp
+        base_text = f"{per_mib / (base / float(size[:-2])):.1f}×" if base and size.endswith("MB") else "-"
+        print(f"| {family} | {'Parser' if base_op == 'parse' else 'GetXml'} | {size if size.endswith('MB') else '-'} | "
+              f"{show_time(nanoseconds(entry))} | {show_time(per_mib)} | {base_text} |")
+    merges = [(inp, time("merge", inp, "ours"), time("merge_fresh", inp, "ours"))
+              for inp in ("k_10000", "k_20000", "k_40000")]
+    if any(m[1] for m in merges):
+        print("\n| k reads of `<r a=\"1\"><x/></r>` | into one facade | into k fresh facades |")
+        print("|---|---|---|")
+        for inp, one, fresh in merges:
+            print(f"| k = {inp.split('_')[1]} | {show_time(one)} | {show_time(fresh)} |")
 
 
 if __name__ == "__main__":

@@ -142,6 +142,8 @@ public:
 private:
     // The first record of that name, read in place; null when there is none.
     const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
+    // Imports a parsed element into this fresh one; true when it took a value.
+    bool ImportParsed(const tinyxml2::XMLElement& xmlElement);
     iXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
     int AddElement(std::shared_ptr<zrXmlElement> setChildElement);
     int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);

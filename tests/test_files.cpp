@@ -66,6 +66,13 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
     Write("zero.xml", "");
     Write("blank.xml", " \r\n\t\n");
     Write("bad.xml", "<doc><open></doc>");
+    Write("mark.xml", "\xEF\xBB\xBF");
+    Write("markblank.xml", "\xEF\xBB\xBF \r\n\t\n");
+    std::string wide = "<doc";
+    for (int i = 0; i < 4000; ++i) {
+        wide += " a" + std::to_string(i) + "=\"\"";
+    }
+    Write("wide.xml", wide + "/>");
     Write("good.xml", "<other/>");
     std::filesystem::create_directory(m_dir / "folder.xml");
     struct Case {
@@ -78,6 +85,9 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
         {"zero bytes", Path("zero.xml")},
         {"whitespace only", Path("blank.xml")},
         {"malformed", Path("bad.xml")},
+        {"byte-order mark only", Path("mark.xml")},
+        {"byte-order mark and whitespace", Path("markblank.xml")},
+        {"beyond the reading budget", Path("wide.xml")},
         {"directory", Path("folder.xml")},
         {"empty path", ""},
         // The part before the zero byte names a readable file.

@@ -138,10 +138,9 @@ TEST(HeavyHostileSize, MillionSiblings) {
     EXPECT_EQ(pLast->GetElementString(), "v");
 }
 
-// tinyxml2 checks every attribute against all earlier ones of its element, so
-// reading grows with the square of the count (20,000 take over a second). A
-// million attributes are therefore built through AddAttribute and printed,
-// which is linear; reading is checked at a count that stays fast.
+// Reading checks every attribute against all earlier ones of its element,
+// which grows with the square of the count, so a million attributes are built
+// through AddAttribute and printed, which is linear.
 TEST(HeavyHostileSize, MillionAttributesOnOneElementPrintAndSave) {
     constexpr int kAttributes = 1000000;
     KQ::KQ_GXMLParser parser;
@@ -171,17 +170,21 @@ TEST(HeavyHostileSize, MillionAttributesOnOneElementPrintAndSave) {
     EXPECT_EQ(same.GetRootElement()->GetAttributeInt("n"), 0);
 }
 
-TEST(HostileSize, ManyAttributesReadInOrder) {
-    constexpr int kAttributes = 4000;
+std::string AttributesElement(int nAttributes) {
     std::string strXml = "<r";
-    for (int i = 0; i < kAttributes; ++i) {
+    for (int i = 0; i < nAttributes; ++i) {
         strXml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     }
-    strXml += "/>\n";
+    return strXml + "/>";
+}
+
+TEST(HostileSize, ManyAttributesReadInOrder) {
+    constexpr int kAttributes = 500;
+    const std::string strXml = AttributesElement(kAttributes) + "\n";
     KQ::KQ_GXMLParser parser;
     ASSERT_EQ(parser.Parser(strXml), 1);
     EXPECT_EQ(parser.GetXml(), strXml);
-    for (int i = 0; i < kAttributes; i += 997) {
+    for (int i = 0; i < kAttributes; i += 97) {
         EXPECT_EQ(parser.GetRootElement()->GetAttributeInt("a" + std::to_string(i)), i);
     }
 
@@ -190,31 +193,46 @@ TEST(HostileSize, ManyAttributesReadInOrder) {
     EXPECT_TRUE(existing.Unchanged());
 }
 
-// The reader takes 98 nested levels and refuses the 99th.
-TEST(HostileNesting, ReaderLimit) {
-    for (int nDepth : {98, 99}) {
-        std::string strXml;
-        for (int i = 1; i < nDepth; ++i) {
-            strXml += "<e>";
-        }
-        strXml += "<leaf>bottom</leaf>";
-        for (int i = 1; i < nDepth; ++i) {
-            strXml += "</e>";
-        }
+// The reader's budget for tinyxml2's attribute checks and reference searches
+// grows with the length of the text: 4,000 attributes on one element are
+// refused in a text of their own, in a start tag or an end tag, and read
+// inside a document a few hundred kilobytes long.
+TEST(HostileCost, BudgetGrowsWithTheText) {
+    const std::string strWide = AttributesElement(4000);
+    const std::string strWideEnd = "<r></r" + strWide.substr(2, strWide.size() - 4) + ">";
+
+    std::string strReferences = "<r>";
+    for (int i = 0; i < 40000; ++i) {
+        strReferences += "&#1";
+    }
+    strReferences += "</r>";
+    for (const std::string& strXml : {strWide, strWideEnd, strReferences}) {
         ExistingTree existing;
-        const int nResult = existing.parser.Parser(strXml);
-        if (nDepth == 98) {
-            ASSERT_EQ(nResult, 1);
-            KQ::iXmlElement* pLeaf = existing.parser.GetRootElement()->FindOffspringElement("leaf");
-            ASSERT_NE(pLeaf, nullptr);
-            EXPECT_EQ(pLeaf->GetElementString(), "bottom");
-            EXPECT_EQ(existing.parser.GetRootElement()->GetChildElementString("child"), "value");
-            KQ::KQ_GXMLParser again;
-            EXPECT_EQ(again.Parser(existing.parser.GetXml()), 1);
+        EXPECT_EQ(existing.parser.Parser(strXml), 0);
+        EXPECT_TRUE(existing.Unchanged());
+    }
+
+    const std::string strBody = strReferences.substr(3, strReferences.size() - 7);
+    const std::string strPadding = ItemsDocument(4000, std::string(60, 'p'));
+    for (const std::string& strXml : {strWide, strReferences}) {
+        const std::string strPadded = "<doc>" + strXml + strPadding.substr(5);
+        KQ::KQ_GXMLParser parser;
+        ASSERT_EQ(parser.Parser(strPadded), 1);
+        KQ::iXmlElement* pFirst = parser.GetRootElement()->FindChildElement("r");
+        ASSERT_NE(pFirst, nullptr);
+        if (strXml == strWide) {
+            EXPECT_EQ(pFirst->GetAttributeInt("a3999"), 3999);
         } else {
-            EXPECT_EQ(nResult, 0);
-            EXPECT_TRUE(existing.Unchanged());
+            EXPECT_EQ(pFirst->GetElementString(), strBody);
         }
+    }
+
+    // The same references cost nothing where the import never reads them:
+    // in a second text node, in a comment, in CDATA.
+    for (const std::string& strXml :
+         {"<r><c/>" + strBody + "</r>", "<r><!--" + strBody + "--></r>", "<r><![CDATA[" + strBody + "]]></r>"}) {
+        KQ::KQ_GXMLParser parser;
+        EXPECT_EQ(parser.Parser(strXml), 1);
     }
 }
 

@@ -1,11 +1,16 @@
 // Reading XML text with Parser: what is taken from the text, how it merges
 // into the root, and which texts are refused without touching the tree.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
+#include <cstdio>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "failing_allocator.h"
 
 namespace {
 
@@ -22,9 +27,10 @@ void Populate(KQ_GXMLParser& parser) {
     root->AddChildElement("c");
 }
 
-std::string Nested(int depth) {
+std::string Nested(int depth, const std::string& inner = std::string()) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "<e>";
+    text += inner;
     for (int i = 0; i < depth; ++i) text += "</e>";
     return text;
 }
@@ -161,8 +167,10 @@ TEST(ReadingValues, AttributesDecodedInOrder) {
 }
 
 TEST(ReadingTopLevel, TextWithoutElementChangesNothing) {
-    for (const std::string& text : {std::string("<?xml version=\"1.0\"?><!-- only a comment -->"),
-                                    std::string("<!-- c -->"), std::string("<?xml version=\"1.0\"?>")}) {
+    for (const std::string& text :
+         {std::string("<?xml version=\"1.0\"?><!-- only a comment -->"), std::string("<!-- c -->"),
+          std::string("<?xml version=\"1.0\"?>"), std::string("\xEF\xBB\xBF<!-- c -->"),
+          std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n")}) {
         SCOPED_TRACE(text);
         KQ_GXMLParser parser;
         Populate(parser);
@@ -196,6 +204,10 @@ TEST(ReadingRefused, BadTextGivesZeroAndLeavesTreeAlone) {
     const std::vector<std::string> texts = {
         "",
         " \t\r\n ",
+        // A byte-order mark reads as if it were absent.
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF \t\r\n\v\f",
+        " \n\xEF\xBB\xBF\n",
         std::string("\0<r/>", 5),
         "just text",
         "<r>",
@@ -240,22 +252,72 @@ TEST(ReadingRefused, FailureAfterSuccessKeepsFirstTree) {
     EXPECT_EQ(parser.GetRootElement()->GetAttributeString("b"), "");
 }
 
-// The XML library reads at most 98 nested elements; one more is refused.
-TEST(ReadingDepth, NinetyEightLevelsReadNinetyNineRefused) {
+// tinyxml2 counts the document as a level and refuses a text that reaches its
+// limit, so the deepest text it reads has two levels fewer (98 with
+// tinyxml2 9). One level more is refused and leaves the tree alone.
+TEST(ReadingDepth, DeepestTextReadOneMoreRefused) {
+    // tinyxml2 9 declares the limit outside its namespace, later versions
+    // inside it; the using-directive finds it either way.
+    using namespace tinyxml2;
+    const int nDeepest = TINYXML2_MAX_ELEMENT_DEPTH - 2;
     KQ_GXMLParser deepest;
-    ASSERT_EQ(deepest.Parser(Nested(98)), 1);
+    Populate(deepest);
+    ASSERT_EQ(deepest.Parser(Nested(nDeepest - 1, "<leaf>bottom</leaf>")), 1);
     iXmlElement* element = deepest.GetRootElement();
-    for (int level = 2; level <= 98; ++level) {
+    EXPECT_EQ(element->GetChildElementString("c"), "first");
+    for (int level = 2; level < nDeepest; ++level) {
         element = element->FindChildElement("e");
         ASSERT_NE(element, nullptr) << "level " << level;
     }
-    EXPECT_EQ(element->FindChildElement("e"), nullptr);
+    EXPECT_EQ(element->GetChildElementString("leaf"), "bottom");
+    KQ_GXMLParser again;
+    EXPECT_EQ(again.Parser(deepest.GetXml()), 1);
 
     KQ_GXMLParser tooDeep;
     Populate(tooDeep);
     const std::string before = tooDeep.GetXml();
-    EXPECT_EQ(tooDeep.Parser(Nested(99)), 0);
+    EXPECT_EQ(tooDeep.Parser(Nested(nDeepest + 1)), 0);
     EXPECT_EQ(tooDeep.GetXml(), before);
+}
+
+// An allocation failure at any point of a read, from a string or a file,
+// passes to the caller and leaves the tree exactly as it was; the first read
+// that gets all its memory merges as usual.
+TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "operator new is replaced by a memory checker";
+    }
+    const std::string text = R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)";
+    const std::string path = testing::TempDir() + "kq_reading_allocation.xml";
+    std::ofstream(path, std::ios::binary) << text;
+    KQ_GXMLParser expected;
+    Populate(expected);
+    ASSERT_EQ(expected.Parser(text), 1);
+
+    for (const bool bFromFile : {false, true}) {
+        SCOPED_TRACE(bFromFile ? "LoadFromFile" : "Parser");
+        for (long nAllowed = 0;; ++nAllowed) {
+            KQ_GXMLParser parser;
+            Populate(parser);
+            const std::string before = parser.GetXml();
+            int result = -1;
+            try {
+                FailNthAllocation failing(nAllowed + 1, true);
+                result = bFromFile ? parser.LoadFromFile(path) : parser.Parser(text);
+            } catch (const std::bad_alloc&) {
+            }
+            if (result == -1) {
+                ASSERT_EQ(parser.GetXml(), before) << "after " << nAllowed << " allocations";
+                ASSERT_LT(nAllowed, 1000);
+                continue;
+            }
+            ASSERT_EQ(result, 1);
+            EXPECT_EQ(parser.GetXml(), expected.GetXml());
+            EXPECT_GT(nAllowed, 10);
+            break;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

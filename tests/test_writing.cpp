@@ -2,6 +2,7 @@
 // inline layout after element text, duplicate attributes and zero bytes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,50 @@ TEST(WritingAttributes, DuplicateNamesCollapse) {
     root->AddAttribute(std::string("z\0q", 3), 32);
     EXPECT_EQ(longList.GetXml(),
               "<e a0=\"14\" a1=\"15\" a2=\"16\" a3=\"31\" a4=\"18\" a5=\"19\" a6=\"20\" z=\"32\"/>\n");
+}
+
+// Long lists against the rule written out pairwise: names that share their
+// first eight bytes, differ only after them or only after a zero byte, and
+// repeat in any order.
+TEST(WritingAttributes, LongListsCollapseLikeThePairwiseRule) {
+    const std::vector<std::string> pool = {"a",
+                                           "b",
+                                           "prefix12",
+                                           "prefix123",
+                                           "prefix12345678A",
+                                           "prefix12345678B",
+                                           std::string("prefix12\0x", 10),
+                                           std::string("prefix12345678A\0y", 17),
+                                           "",
+                                           std::string("\0z", 2),
+                                           "\xC3\xA9l\xFF"};
+    std::mt19937 random(20261224);
+    for (int round = 0; round < 300; ++round) {
+        const int nRecords = std::uniform_int_distribution<int>(17, 80)(random);
+        std::vector<std::string> names;
+        KQ_GXMLParser parser;
+        iXmlElement* root = parser.GetCreateRootElement("e");
+        for (int i = 0; i < nRecords; ++i) {
+            names.push_back(pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(random)]);
+            root->AddAttribute(names.back(), i);
+        }
+        const auto cText = [](const std::string& name) { return std::string(name.c_str()); };
+        std::string expected = "<e";
+        for (int i = 0; i < nRecords; ++i) {
+            bool bSeen = false;
+            int nLast = i;
+            for (int j = 0; j < nRecords; ++j) {
+                if (cText(names[j]) == cText(names[i])) {
+                    bSeen = bSeen || j < i;
+                    nLast = j;
+                }
+            }
+            if (!bSeen) {
+                expected += " " + cText(names[i]) + "=\"" + std::to_string(nLast) + "\"";
+            }
+        }
+        ASSERT_EQ(parser.GetXml(), expected + "/>\n") << "round " << round;
+    }
 }
 
 TEST(WritingZeroBytes, NamesAndValuesEndAtZeroByte) {

@@ -3,9 +3,10 @@
 // attributes collapsing onto the first with the last value) but walks the tree
 // with its own stack, so no tree depth can overflow the call stack, and writes
 // straight from the tree instead of building a tinyxml2 document first.
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "zrXMLParser.h"
@@ -77,8 +78,9 @@ private:
     }
 
     // Records sharing a name print once, at the place of the first, with the
-    // value of the last. Short lists are checked pairwise; long ones by map so
-    // that an element with very many attributes still prints in linear time.
+    // value of the last. Short lists are checked pairwise; long ones are
+    // grouped by sorting their positions by (name, position), which costs
+    // n log n comparisons whatever the names are.
     void WriteAttributes(const std::vector<zrAttribute>& attributes) {
         const std::size_t n = attributes.size();
         if (n <= kPairwiseLimit) {
@@ -101,18 +103,54 @@ private:
             }
             return;
         }
-        std::unordered_map<std::string_view, std::size_t> last;
-        last.reserve(n);
+        // Every record's position, sorted by name and then position, so that
+        // the records of one name stand together, first one first. The first
+        // eight bytes of each name, as a number, settle most comparisons.
+        struct Entry {
+            std::uint64_t nHead;
+            std::size_t nPosition;
+        };
+        std::vector<Entry> sorted;
+        sorted.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            last[CText(attributes[i].Name())] = i;
+            sorted.push_back({Head(CText(attributes[i].Name())), i});
         }
-        for (const zrAttribute& attribute : attributes) {
-            auto it = last.find(CText(attribute.Name()));
-            if (it->second != kWritten) {
-                WriteAttribute(it->first, attributes[it->second]);
-                it->second = kWritten;
+        std::sort(sorted.begin(), sorted.end(), [&attributes](const Entry& left, const Entry& right) {
+            if (left.nHead != right.nHead) {
+                return left.nHead < right.nHead;
+            }
+            const int nOrder =
+                CText(attributes[left.nPosition].Name()).compare(CText(attributes[right.nPosition].Name()));
+            return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
+        });
+        // valueAt[i] is the record whose value the name at position i prints
+        // with, or kSkipped when an earlier record of that name prints it.
+        std::vector<std::size_t> valueAt(n, kSkipped);
+        for (std::size_t nGroup = 0; nGroup < n;) {
+            std::size_t nEnd = nGroup + 1;
+            const std::string_view name = CText(attributes[sorted[nGroup].nPosition].Name());
+            while (nEnd < n && sorted[nEnd].nHead == sorted[nGroup].nHead &&
+                   CText(attributes[sorted[nEnd].nPosition].Name()) == name) {
+                ++nEnd;
+            }
+            valueAt[sorted[nGroup].nPosition] = sorted[nEnd - 1].nPosition;
+            nGroup = nEnd;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (valueAt[i] != kSkipped) {
+                WriteAttribute(CText(attributes[i].Name()), attributes[valueAt[i]]);
             }
         }
+    }
+
+    // The first eight bytes of a name, the first one highest, zeros after a
+    // shorter name: equal names have equal heads.
+    static std::uint64_t Head(std::string_view name) {
+        std::uint64_t nHead = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            nHead = (nHead << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+        }
+        return nHead;
     }
 
     void WriteAttribute(std::string_view name, const zrAttribute& valued) {
@@ -158,7 +196,7 @@ private:
     }
 
     static constexpr std::size_t kPairwiseLimit = 16;
-    static constexpr std::size_t kWritten = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kSkipped = static_cast<std::size_t>(-1);
 
     std::string& m_strOut;
     int m_nLevel = 0;
