@@ -147,7 +147,19 @@ private:
     int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);
     int GetGlobalIndex() const;
 
-    zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    // The list place of the first child whose key (its position index, or
+    // its global index) is above the bound and whose name matches; the size
+    // of the list when there is none.
+    template <class Key>
+    std::size_t FirstChildAbove(Key key, int nBound, const std::string& strElementName) const;
+    std::size_t ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    zrXmlElement* Hit(std::size_t nPlace);
+    // Upkeep of m_vnDescents after the child list changed at one place, or
+    // anywhere.
+    bool IsDescent(std::size_t nPlace) const;
+    void NoteInsertion(std::size_t nPlace);
+    void NoteRemoval(std::size_t nPlace);
+    void RecountDescents();
     const zrXmlElement* FirstChild(const std::string& strChildElementName) const;
     ChildList::iterator FindChild(const iXmlElement* pElement);
     iXmlElement* AddChild(const std::string& strElementName, zrXmlValue ElementValue);
@@ -157,6 +169,13 @@ private:
 
     std::vector<zrAttribute> m_vrAttribute;
     ChildList m_vrChildElement;
+    // The list places, in increasing order, of the children whose position
+    // index is lower than the one of the child before them. Between two such
+    // places the position indices never decrease, which lets the searches
+    // skip the children that can't be above a cursor. An appended child is
+    // never lower than the one before it unless a removal came first, so a
+    // tree that was only appended to or read has none.
+    std::vector<std::size_t> m_vnDescents;
     int m_nDepthIndex = 1;
     int m_nLengthIndex = 1;
     zrXmlValue m_ElementValue;

@@ -1,5 +1,7 @@
 // The stateful searches. A cursor holds the index of the last hit, not a place
 // in the list: a child qualifies only when its index is above the cursor.
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "zrXMLParser.h"
@@ -13,19 +15,56 @@ void zrXmlElement::ResetCursors() {
     ResetOffspringElementPos();
 }
 
+// The result is the one a scan from the front gives. The child list falls
+// into stretches whose position indices never decrease (m_vnDescents), and a
+// key that grows with the position index keeps that order. A stretch whose
+// last key is not above the bound holds no candidate; in any other, the
+// children from the first one above the bound on all are, so only their
+// names are compared.
+template <class Key>
+std::size_t zrXmlElement::FirstChildAbove(Key key, int nBound, const std::string& strElementName) const {
+    const std::string_view wanted = CText(strElementName);
+    const std::size_t nSize = m_vrChildElement.size();
+    const auto above = [&](const std::shared_ptr<zrXmlElement>& child) { return key(*child) > nBound; };
+    std::size_t nStart = 0;
+    for (std::size_t nRun = 0; nStart < nSize; ++nRun) {
+        const std::size_t nEnd = nRun < m_vnDescents.size() ? m_vnDescents[nRun] : nSize;
+        const auto first = m_vrChildElement.begin() + static_cast<std::ptrdiff_t>(nStart);
+        const auto last = m_vrChildElement.begin() + static_cast<std::ptrdiff_t>(nEnd);
+        if (above(*(last - 1))) {
+            const auto from = std::partition_point(first, last, [&](const auto& child) { return !above(child); });
+            for (auto it = from; it != last; ++it) {
+                if (CText((*it)->m_strElementName) == wanted) {
+                    return static_cast<std::size_t>(it - m_vrChildElement.begin());
+                }
+            }
+        }
+        nStart = nEnd;
+    }
+    return nSize;
+}
+
+// A hit's own searches start over.
+zrXmlElement* zrXmlElement::Hit(std::size_t nPlace) {
+    if (nPlace == m_vrChildElement.size()) {
+        return nullptr;
+    }
+    zrXmlElement* pHit = m_vrChildElement[nPlace].get();
+    pHit->ResetCursors();
+    return pHit;
+}
+
 iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
     if (!NameMatch(strElementName, m_nLastFindElementName)) {
         m_nLastFindLengthIndex = 0;
     }
     m_nLastFindElementName = strElementName;
-    for (const auto& child : m_vrChildElement) {
-        if (child->m_nLengthIndex > m_nLastFindLengthIndex && NameMatch(child->m_strElementName, strElementName)) {
-            m_nLastFindLengthIndex = child->m_nLengthIndex;
-            child->ResetCursors();
-            return child.get();
-        }
+    zrXmlElement* pHit = Hit(FirstChildAbove([](const zrXmlElement& child) { return child.m_nLengthIndex; },
+                                             m_nLastFindLengthIndex, strElementName));
+    if (pHit != nullptr) {
+        m_nLastFindLengthIndex = pHit->m_nLengthIndex;
     }
-    return nullptr;
+    return pHit;
 }
 
 iXmlElement* zrXmlElement::FindOffspringElement(const std::string& strElementName) {
@@ -36,15 +75,11 @@ iXmlElement* zrXmlElement::FindOffspringElement(const std::string& strElementNam
     return FindOffspringElement(m_nLastFindGlobalIndex, strElementName);
 }
 
-// The first direct child whose global index is above the cursor and whose
-// name matches, or null.
-zrXmlElement* zrXmlElement::ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const {
-    for (const auto& child : m_vrChildElement) {
-        if (child->GetGlobalIndex() > GlobalIndex && NameMatch(child->m_strElementName, strElementName)) {
-            return child.get();
-        }
-    }
-    return nullptr;
+// All children of one element share a depth, and the global index grows with
+// the position index (saturation included), so the stretches hold for it too.
+std::size_t zrXmlElement::ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const {
+    return FirstChildAbove([](const zrXmlElement& child) { return child.GetGlobalIndex(); }, GlobalIndex,
+                           strElementName);
 }
 
 // Search order from an element: its children, then the first child's
@@ -52,8 +87,8 @@ zrXmlElement* zrXmlElement::ChildAfterCursor(int GlobalIndex, const std::string&
 // keeps its own stack of (element, next child to descend into) so that the
 // depth of the tree never reaches the call stack.
 iXmlElement* zrXmlElement::FindOffspringElement(int& GlobalIndex, const std::string& strElementName) {
-    zrXmlElement* pHit = ChildAfterCursor(GlobalIndex, strElementName);
-    std::vector<std::pair<const zrXmlElement*, std::size_t>> path;
+    zrXmlElement* pHit = Hit(ChildAfterCursor(GlobalIndex, strElementName));
+    std::vector<std::pair<zrXmlElement*, std::size_t>> path;
     if (pHit == nullptr) {
         path.emplace_back(this, 0);
     }
@@ -63,13 +98,12 @@ iXmlElement* zrXmlElement::FindOffspringElement(int& GlobalIndex, const std::str
             path.pop_back();
             continue;
         }
-        const zrXmlElement* pChild = top.first->m_vrChildElement[top.second++].get();
-        pHit = pChild->ChildAfterCursor(GlobalIndex, strElementName);
+        zrXmlElement* pChild = top.first->m_vrChildElement[top.second++].get();
+        pHit = pChild->Hit(pChild->ChildAfterCursor(GlobalIndex, strElementName));
         path.emplace_back(pChild, 0);
     }
     if (pHit != nullptr) {
         GlobalIndex = pHit->GetGlobalIndex();
-        pHit->ResetCursors();
     }
     return pHit;
 }

@@ -1,5 +1,6 @@
 // The element node: construction, teardown, its own name and value, and the
 // two primitives through which every child enters a child list.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -55,10 +56,77 @@ int zrXmlElement::AddElement(std::shared_ptr<zrXmlElement> setChildElement) {
 
 int zrXmlElement::InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement) {
     zrXmlElement& child = *setChildElement;
+    const auto nPlace = static_cast<std::size_t>(it - m_vrChildElement.begin());
     m_vrChildElement.insert(it, std::move(setChildElement));
     child.m_nDepthIndex = m_nDepthIndex + 1;
     child.m_nLengthIndex = static_cast<int>(m_vrChildElement.size());
+    try {
+        NoteInsertion(nPlace);
+    } catch (...) {
+        m_vrChildElement.erase(m_vrChildElement.begin() + static_cast<std::ptrdiff_t>(nPlace));
+        throw;
+    }
     return 1;
+}
+
+bool zrXmlElement::IsDescent(std::size_t nPlace) const {
+    return nPlace > 0 && nPlace < m_vrChildElement.size() &&
+           m_vrChildElement[nPlace]->m_nLengthIndex < m_vrChildElement[nPlace - 1]->m_nLengthIndex;
+}
+
+// The new child splits the pair of neighbours it went between and forms a
+// pair with each of them; the places behind it move back by one. Memory is
+// found first, so that a failure leaves the list of descents as it was.
+void zrXmlElement::NoteInsertion(std::size_t nPlace) {
+    const bool bBefore = IsDescent(nPlace);
+    const bool bAfter = IsDescent(nPlace + 1);
+    std::vector<std::size_t>& descents = m_vnDescents;
+    const std::size_t nNeeded = descents.size() + (bBefore ? 1 : 0) + (bAfter ? 1 : 0);
+    if (nNeeded > descents.capacity()) {
+        descents.reserve(std::max(nNeeded, 2 * descents.size()));
+    }
+    auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
+    if (it != descents.end() && *it == nPlace) {
+        it = descents.erase(it);
+    }
+    for (auto later = it; later != descents.end(); ++later) {
+        ++*later;
+    }
+    if (bAfter) {
+        it = descents.insert(it, nPlace + 1);
+    }
+    if (bBefore) {
+        descents.insert(it, nPlace);
+    }
+}
+
+// The removed child leaves its two pairs; its neighbours now form one. That
+// never adds a descent, so nothing is allocated.
+void zrXmlElement::NoteRemoval(std::size_t nPlace) {
+    std::vector<std::size_t>& descents = m_vnDescents;
+    auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
+    auto end = it;
+    while (end != descents.end() && *end <= nPlace + 1) {
+        ++end;
+    }
+    it = descents.erase(it, end);
+    for (auto later = it; later != descents.end(); ++later) {
+        --*later;
+    }
+    if (IsDescent(nPlace)) {
+        descents.insert(it, nPlace);
+    }
+}
+
+// Taking children out never makes more descents than there were, so the list
+// is rebuilt in the room it already has.
+void zrXmlElement::RecountDescents() {
+    m_vnDescents.clear();
+    for (std::size_t nPlace = 1; nPlace < m_vrChildElement.size(); ++nPlace) {
+        if (IsDescent(nPlace)) {
+            m_vnDescents.push_back(nPlace);
+        }
+    }
 }
 
 // depth × 1000000 + position, computed in 64 bits. Past the 32-bit range
