@@ -7,6 +7,7 @@ namespace bench {
 
 void RegisterDocumentBenchmarks();
 void RegisterNumberBenchmarks();
+void RegisterWalkBenchmarks();
 
 }  // namespace bench
 

@@ -5,6 +5,7 @@
 int main(int argc, char** argv) {
     bench::RegisterDocumentBenchmarks();
     bench::RegisterNumberBenchmarks();
+    bench::RegisterWalkBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,6 +1,7 @@
 // The stateful searches. A cursor holds the index of the last hit, not a place
 // in the list: a child qualifies only when its index is above the cursor.
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -20,22 +21,35 @@ void zrXmlElement::ResetCursors() {
 // key that grows with the position index keeps that order. A stretch whose
 // last key is not above the bound holds no candidate; in any other, the
 // children from the first one above the bound on all are, so only their
-// names are compared.
+// names are compared. That first one is where the keys would put it if they
+// went up by one per place, as they do in a list that was only appended to,
+// when its neighbours confirm it, and is found by bisection otherwise.
 template <class Key>
 std::size_t zrXmlElement::FirstChildAbove(Key key, int nBound, const std::string& strElementName) const {
     const std::string_view wanted = CText(strElementName);
     const std::size_t nSize = m_vrChildElement.size();
-    const auto above = [&](const std::shared_ptr<zrXmlElement>& child) { return key(*child) > nBound; };
+    const auto above = [&](std::size_t nPlace) { return key(*m_vrChildElement[nPlace]) > nBound; };
     std::size_t nStart = 0;
     for (std::size_t nRun = 0; nStart < nSize; ++nRun) {
         const std::size_t nEnd = nRun < m_vnDescents.size() ? m_vnDescents[nRun] : nSize;
-        const auto first = m_vrChildElement.begin() + static_cast<std::ptrdiff_t>(nStart);
-        const auto last = m_vrChildElement.begin() + static_cast<std::ptrdiff_t>(nEnd);
-        if (above(*(last - 1))) {
-            const auto from = std::partition_point(first, last, [&](const auto& child) { return !above(child); });
-            for (auto it = from; it != last; ++it) {
-                if (CText((*it)->m_strElementName) == wanted) {
-                    return static_cast<std::size_t>(it - m_vrChildElement.begin());
+        if (above(nEnd - 1)) {
+            const std::int64_t nSteps = std::int64_t{nBound} - key(*m_vrChildElement[nStart]) + 1;
+            std::size_t nFrom = nStart;
+            if (nSteps > 0) {
+                nFrom = nSteps < static_cast<std::int64_t>(nEnd - nStart) ? nStart + static_cast<std::size_t>(nSteps)
+                                                                           : nEnd - 1;
+                if (!above(nFrom) || above(nFrom - 1)) {
+                    const auto first = m_vrChildElement.begin();
+                    nFrom = static_cast<std::size_t>(
+                        std::partition_point(first + static_cast<std::ptrdiff_t>(nStart),
+                                             first + static_cast<std::ptrdiff_t>(nEnd),
+                                             [&](const auto& child) { return key(*child) <= nBound; }) -
+                        first);
+                }
+            }
+            for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
+                if (CText(m_vrChildElement[nPlace]->m_strElementName) == wanted) {
+                    return nPlace;
                 }
             }
         }
