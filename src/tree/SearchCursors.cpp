@@ -37,7 +37,7 @@ std::size_t zrXmlElement::FirstChildAbove(Key key, int nBound, const std::string
             std::size_t nFrom = nStart;
             if (nSteps > 0) {
                 nFrom = nSteps < static_cast<std::int64_t>(nEnd - nStart) ? nStart + static_cast<std::size_t>(nSteps)
-                                                                           : nEnd - 1;
+                                                                          : nEnd - 1;
                 if (!above(nFrom) || above(nFrom - 1)) {
                     const auto first = m_vrChildElement.begin();
                     nFrom = static_cast<std::size_t>(
