@@ -12,23 +12,33 @@ zrXmlElement::zrXmlElement(std::string strName, zrXmlValue ElementValue) : m_Ele
 }
 
 // Releasing a child list through shared ownership would recurse once per
-// level, so a deep tree would overflow the stack. Instead the subtree is
-// flattened into a work list and every element dies with an empty child list.
+// level, so a deep tree would overflow the stack. Instead each child's own
+// child list is moved, whole, onto a work list before the child dies, so
+// every element dies with an empty child list and no element is moved on
+// its own.
 zrXmlElement::~zrXmlElement() {
-    ChildList pending = std::move(m_vrChildElement);
-    while (!pending.empty()) {
-        std::shared_ptr<zrXmlElement> element = std::move(pending.back());
-        pending.pop_back();
-        ChildList& children = element->m_vrChildElement;
-        try {
-            pending.insert(pending.end(), std::make_move_iterator(children.begin()),
-                           std::make_move_iterator(children.end()));
-            children.clear();
-        } catch (const std::bad_alloc&) {
-            // No memory to grow the work list: this element then releases its
-            // own children, at the cost of one stack frame for it, rather than
-            // ending the process from inside a destructor.
+    std::vector<ChildList> pending;
+    ChildList current = std::move(m_vrChildElement);
+    for (;;) {
+        for (auto& child : current) {
+            ChildList& children = child->m_vrChildElement;
+            if (!children.empty()) {
+                try {
+                    pending.push_back(std::move(children));
+                } catch (const std::bad_alloc&) {
+                    // No memory to grow the work list: this child then
+                    // releases its own children, at the cost of one stack
+                    // frame for it, rather than ending the process from
+                    // inside a destructor.
+                }
+            }
+            child.reset();
         }
+        if (pending.empty()) {
+            break;
+        }
+        current = std::move(pending.back());
+        pending.pop_back();
     }
 }
 
