@@ -130,7 +130,8 @@ void RegisterChildWalks(int n, bool bTwo) {
     });
 }
 
-// Destroying a parsed records tree; reading it is left out of the time.
+// Destroying a parsed records tree; reading it is left out of the time. A
+// fixed count of rounds, since each needs a fresh tree.
 void RegisterTeardown() {
     constexpr std::size_t kBytes = 10 * 1024 * 1024;
     benchmark::RegisterBenchmark("teardown/records_10MB/ours", [](benchmark::State& state) {
@@ -141,7 +142,7 @@ void RegisterTeardown() {
             state.ResumeTiming();
             parser.reset();
         }
-    })->MinTime(0.5);
+    })->Iterations(20);
     benchmark::RegisterBenchmark("teardown/records_10MB/tinyxml2", [](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
@@ -150,7 +151,7 @@ void RegisterTeardown() {
             state.ResumeTiming();
             doc.reset();
         }
-    })->MinTime(0.5);
+    })->Iterations(20);
     benchmark::RegisterBenchmark("teardown/records_10MB/pugixml", [](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
@@ -160,7 +161,7 @@ void RegisterTeardown() {
             state.ResumeTiming();
             doc.reset();
         }
-    })->MinTime(0.5);
+    })->Iterations(20);
 }
 
 // A walk that removes every other row by pointer as it finds them.

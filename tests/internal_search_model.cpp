@@ -24,10 +24,13 @@ struct Shape {
     int nRootShare;    // percent of steps made on the root rather than on any element
     int nChain;        // depth of a chain built first, to reach the saturated global index
     int nNameRemoval;  // one removal by name in that many of the steps that could make one
+    int nPrefill;      // children appended to the root first, all named b but the last few
 };
 
 class Sequence {
 public:
+    static constexpr int kNamedFreely = 20;
+
     explicit Sequence(const Shape& shape)
         : m_rng(shape.start), m_nRootShare(shape.nRootShare), m_nNameRemoval(shape.nNameRemoval) {
         m_model.element = &m_root;
@@ -41,6 +44,14 @@ public:
         if (shape.nChain > 0) {
             m_live.push_back(bottom);
         }
+        for (int i = 0; i < shape.nPrefill; ++i) {
+            const std::string strName = i + kNamedFreely < shape.nPrefill ? "b" : Name();
+            auto* pElement = static_cast<zrXmlElement*>(m_root.AddChildElement(strName));
+            Keep(pElement, m_model.Attach(m_model.children.size(), strName, pElement));
+        }
+        // Walks over a very long list stop early, since the model scans it
+        // for every hit.
+        m_nFinalWalk = shape.nPrefill > 0 ? 60 : -1;
     }
 
     void Run(int nSteps) {
@@ -50,7 +61,7 @@ public:
         }
         for (const char* name : {"a", "b"}) {
             for (bool bOffspring : {false, true}) {
-                Walk(m_root, m_model, name, bOffspring, -1);
+                Walk(m_root, m_model, name, bOffspring, m_nFinalWalk);
             }
         }
     }
@@ -278,21 +289,22 @@ private:
     std::mt19937 m_rng;
     int m_nRootShare;
     int m_nNameRemoval;
+    int m_nFinalWalk = -1;
 };
 
 TEST(SearchModel, EverySearchReturnsTheScansHit) {
     std::vector<Shape> shapes;
     for (unsigned start = 1; start <= 300; ++start) {
-        shapes.push_back({"small tree", start, 250, 30, 0, 1});
+        shapes.push_back({"small tree", start, 250, 30, 0, 1, 0});
     }
     for (unsigned start = 1; start <= 6; ++start) {
         // The root gathers a few thousand children, among them positional
         // insertions and removals, with walks over all of them.
-        shapes.push_back({"wide list", 1000 + start, 12000, 95, 0, 200});
+        shapes.push_back({"wide list", 1000 + start, 12000, 95, 0, 200, 0});
     }
     for (unsigned start = 1; start <= 4; ++start) {
         // Below depth 2147 every global index is held at INT_MAX.
-        shapes.push_back({"saturated depth", 2000 + start, 600, 0, 2150, 1});
+        shapes.push_back({"saturated depth", 2000 + start, 600, 0, 2150, 1, 0});
     }
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(std::string(shape.title) + ", random start " + std::to_string(shape.start));
@@ -301,6 +313,14 @@ TEST(SearchModel, EverySearchReturnsTheScansHit) {
             break;
         }
     }
+}
+
+// Position indices from 1000000 on reach the global indices of the next
+// depth down, and the guess of where the first child above a cursor stands
+// has a long way to be wrong after insertions into a million children.
+TEST(SearchModel, HeavyPositionsPastAMillion) {
+    const Shape shape{"past a million", 7, 300, 90, 0, 100, 1000020};
+    Sequence(shape).Run(shape.nSteps);
 }
 
 }  // namespace
