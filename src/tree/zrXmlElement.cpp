@@ -12,32 +12,55 @@ zrXmlElement::zrXmlElement(std::string strName, zrXmlValue ElementValue) : m_Ele
 }
 
 // Releasing a child list through shared ownership would recurse once per
-// level, so a deep tree would overflow the stack. Instead each child's own
-// child list is moved, whole, onto a work list before the child dies, so
-// every element dies with an empty child list and no element is moved on
-// its own.
+// level, so a deep tree would overflow the stack. Instead the subtree is
+// taken apart in document order, each element before its children: an
+// element's child list is moved out before it dies, so every element dies
+// with an empty child list, and the rest of the list it stood in waits on a
+// work list (only when there is a rest, so a chain needs none). Document
+// order is the order in which reading and appending allocate, so the memory
+// is reached and given back in the order it lies.
 zrXmlElement::~zrXmlElement() {
-    std::vector<ChildList> pending;
+    struct Rest {
+        ChildList list;
+        std::size_t nNext;
+    };
+    std::vector<Rest> pending;
     ChildList current = std::move(m_vrChildElement);
+    std::size_t nNext = 0;
     for (;;) {
-        for (auto& child : current) {
-            ChildList& children = child->m_vrChildElement;
-            if (!children.empty()) {
-                try {
-                    pending.push_back(std::move(children));
-                } catch (const std::bad_alloc&) {
-                    // No memory to grow the work list: this child then
-                    // releases its own children, at the cost of one stack
-                    // frame for it, rather than ending the process from
-                    // inside a destructor.
-                }
+        while (nNext < current.size()) {
+            std::shared_ptr<zrXmlElement>& child = current[nNext++];
+            if (child->m_vrChildElement.empty()) {
+                child.reset();
+                continue;
             }
+            if (nNext < current.size()) {
+                // Room is made first, so that the rest of the list never
+                // dies in a failed push.
+                if (pending.size() == pending.capacity()) {
+                    try {
+                        pending.reserve(std::max<std::size_t>(8, 2 * pending.size()));
+                    } catch (const std::bad_alloc&) {
+                        // No memory to grow the work list: this child then
+                        // releases its own children, at the cost of one
+                        // stack frame for it, rather than ending the process
+                        // from inside a destructor.
+                        child.reset();
+                        continue;
+                    }
+                }
+                pending.push_back({std::move(current), nNext});
+            }
+            ChildList children = std::move(child->m_vrChildElement);
             child.reset();
+            current = std::move(children);
+            nNext = 0;
         }
         if (pending.empty()) {
             break;
         }
-        current = std::move(pending.back());
+        current = std::move(pending.back().list);
+        nNext = pending.back().nNext;
         pending.pop_back();
     }
 }
