@@ -154,7 +154,7 @@ private:
     std::size_t FirstChildAbove(Key key, int nBound, const std::string& strElementName) const;
     std::size_t ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
     zrXmlElement* Hit(std::size_t nPlace);
-    // Upkeep of m_vnDescents after the child list changed at one place, or
+    // Upkeep of m_pDescents after the child list changed at one place, or
     // anywhere.
     bool IsDescent(std::size_t nPlace) const;
     void NoteInsertion(std::size_t nPlace);
@@ -174,8 +174,9 @@ private:
     // places the position indices never decrease, which lets the searches
     // skip the children that can't be above a cursor. An appended child is
     // never lower than the one before it unless a removal came first, so a
-    // tree that was only appended to or read has none.
-    std::vector<std::size_t> m_vnDescents;
+    // tree that was only appended to or read has none, and the list is only
+    // made for the first one.
+    std::unique_ptr<std::vector<std::size_t>> m_pDescents;
     int m_nDepthIndex = 1;
     int m_nLengthIndex = 1;
     zrXmlValue m_ElementValue;

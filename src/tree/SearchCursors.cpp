@@ -17,7 +17,7 @@ void zrXmlElement::ResetCursors() {
 }
 
 // The result is the one a scan from the front gives. The child list falls
-// into stretches whose position indices never decrease (m_vnDescents), and a
+// into stretches whose position indices never decrease (m_pDescents), and a
 // key that grows with the position index keeps that order. A stretch whose
 // last key is not above the bound holds no candidate; in any other, the
 // children from the first one above the bound on all are, so only their
@@ -29,9 +29,10 @@ std::size_t zrXmlElement::FirstChildAbove(Key key, int nBound, const std::string
     const std::string_view wanted = CText(strElementName);
     const std::size_t nSize = m_vrChildElement.size();
     const auto above = [&](std::size_t nPlace) { return key(*m_vrChildElement[nPlace]) > nBound; };
+    const std::size_t nDescents = m_pDescents ? m_pDescents->size() : 0;
     std::size_t nStart = 0;
     for (std::size_t nRun = 0; nStart < nSize; ++nRun) {
-        const std::size_t nEnd = nRun < m_vnDescents.size() ? m_vnDescents[nRun] : nSize;
+        const std::size_t nEnd = nRun < nDescents ? (*m_pDescents)[nRun] : nSize;
         if (above(nEnd - 1)) {
             const std::int64_t nSteps = std::int64_t{nBound} - key(*m_vrChildElement[nStart]) + 1;
             std::size_t nFrom = nStart;

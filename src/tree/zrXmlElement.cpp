@@ -113,7 +113,13 @@ bool zrXmlElement::IsDescent(std::size_t nPlace) const {
 void zrXmlElement::NoteInsertion(std::size_t nPlace) {
     const bool bBefore = IsDescent(nPlace);
     const bool bAfter = IsDescent(nPlace + 1);
-    std::vector<std::size_t>& descents = m_vnDescents;
+    if (m_pDescents == nullptr) {
+        if (!bBefore && !bAfter) {
+            return;
+        }
+        m_pDescents = std::make_unique<std::vector<std::size_t>>();
+    }
+    std::vector<std::size_t>& descents = *m_pDescents;
     const std::size_t nNeeded = descents.size() + (bBefore ? 1 : 0) + (bAfter ? 1 : 0);
     if (nNeeded > descents.capacity()) {
         descents.reserve(std::max(nNeeded, 2 * descents.size()));
@@ -134,9 +140,13 @@ void zrXmlElement::NoteInsertion(std::size_t nPlace) {
 }
 
 // The removed child leaves its two pairs; its neighbours now form one. That
-// never adds a descent, so nothing is allocated.
+// never adds a descent, so nothing is allocated, and a list without descents
+// keeps none.
 void zrXmlElement::NoteRemoval(std::size_t nPlace) {
-    std::vector<std::size_t>& descents = m_vnDescents;
+    if (m_pDescents == nullptr) {
+        return;
+    }
+    std::vector<std::size_t>& descents = *m_pDescents;
     auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
     auto end = it;
     while (end != descents.end() && *end <= nPlace + 1) {
@@ -154,10 +164,13 @@ void zrXmlElement::NoteRemoval(std::size_t nPlace) {
 // Taking children out never makes more descents than there were, so the list
 // is rebuilt in the room it already has.
 void zrXmlElement::RecountDescents() {
-    m_vnDescents.clear();
+    if (m_pDescents == nullptr) {
+        return;
+    }
+    m_pDescents->clear();
     for (std::size_t nPlace = 1; nPlace < m_vrChildElement.size(); ++nPlace) {
         if (IsDescent(nPlace)) {
-            m_vnDescents.push_back(nPlace);
+            m_pDescents->push_back(nPlace);
         }
     }
 }
