@@ -8,6 +8,7 @@ namespace bench {
 void RegisterDocumentBenchmarks();
 void RegisterNumberBenchmarks();
 void RegisterHostileBenchmarks();
+void RegisterWalkBenchmarks();
 
 }  // namespace bench
 

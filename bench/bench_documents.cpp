@@ -1,7 +1,7 @@
 // Whole documents: reading, printing, loading and saving, walking and building
-// by hand, the sibling walks of FindChildElement and the memory of a parsed
-// tree. Every operation is timed for ours, raw tinyxml2 and pugixml on the same
-// input; benchmark names are <operation>/<input>/<implementation>.
+// by hand, and the memory of a parsed tree. Every operation is timed for ours,
+// raw tinyxml2 and pugixml on the same input; benchmark names are
+// <operation>/<input>/<implementation>.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <tinyxml2.h>
@@ -488,50 +488,6 @@ void RegisterDeep(int nLevels, bool bExpectSuccess) {
     });
 }
 
-// FindChildElement scans from the front on every call, so walking n siblings
-// costs n²/2 steps; tinyxml2's sibling links walk them in n.
-void RegisterSiblingWalks() {
-    for (int n : {1000, 10000, 100000}) {
-        const std::string input = "siblings_" + std::to_string(n);
-        auto* ours =
-            benchmark::RegisterBenchmark(("find_siblings/" + input + "/ours").c_str(), [n](benchmark::State& state) {
-                KQ::KQ_GXMLParser parser;
-                KQ::iXmlElement* root = parser.GetCreateRootElement("wide");
-                for (int i = 0; i < n; ++i) {
-                    root->AddChildElement("item");
-                }
-                for (auto _ : state) {
-                    root->ResetChildElementPos();
-                    int nFound = 0;
-                    while (root->FindChildElement("item") != nullptr) {
-                        ++nFound;
-                    }
-                    if (nFound != n) {
-                        state.SkipWithError("walk missed children");
-                    }
-                }
-            });
-        if (n == 100000) {
-            ours->Iterations(1)->Repetitions(1);
-        }
-        benchmark::RegisterBenchmark(("find_siblings/" + input + "/tinyxml2").c_str(), [n](benchmark::State& state) {
-            tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-            tinyxml2::XMLElement* root = doc.NewElement("wide");
-            doc.InsertEndChild(root);
-            for (int i = 0; i < n; ++i) {
-                root->InsertEndChild(doc.NewElement("item"));
-            }
-            for (auto _ : state) {
-                int nFound = 0;
-                for (auto* e = root->FirstChildElement("item"); e != nullptr; e = e->NextSiblingElement("item")) {
-                    ++nFound;
-                }
-                benchmark::DoNotOptimize(nFound);
-            }
-        });
-    }
-}
-
 long ResidentBytes() {
     long nPages = 0;
     long nResident = 0;
@@ -599,7 +555,6 @@ void RegisterDocumentBenchmarks() {
     RegisterPrint("wide_100000", wide);
     RegisterDeep(DeepestReadLevels(), true);
     RegisterDeep(DeepestReadLevels() + 1, false);
-    RegisterSiblingWalks();
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@ int main(int argc, char** argv) {
     bench::RegisterDocumentBenchmarks();
     bench::RegisterNumberBenchmarks();
     bench::RegisterHostileBenchmarks();
+    bench::RegisterWalkBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -22,6 +22,7 @@ DOCUMENT_TARGETS = {
     ("parse", "records_50MB"): 1.5,
     ("print", "records_10MB"): 2.5,
     ("print", "records_50MB"): 2.5,
+    ("walk", "records_10MB"): 1.0,
     ("memory", "records_50MB"): 1.5,
 }
 FORMS = ["Int", "DWORD", "Float", "Double", "ULONGLONG"]
@@ -149,12 +150,45 @@ def main():
     if check:
         print(f"| std::locale() == std::locale::classic() | - | {show_time(check)} | - | - | one per conversion |")
 
-    walks = [(inp, time("find_siblings", inp, "ours"), time("find_siblings", inp, "tinyxml2"))
-             for inp in inputs if inp.startswith("siblings_")]
-    if walks:
-        print("\n| FindChildElement over n siblings | ours | tinyxml2 sibling links | ours / tinyxml2 |")
+    flat = [inp for inp in inputs if re.fullmatch(r"(one|two)_\d+", inp)]
+    if flat:
+        print("\n| Walk over n children of one root, per child | Input | FindChildElement | tinyxml2 | pugixml | ours / tinyxml2 | target | FindOffspringElement |")
+        print("|---|---|---|---|---|---|---|---|")
+        for inp in flat:
+            if not results.get(f"walk_children/{inp}/ours"):
+                continue
+            n = int(inp.split("_")[1])
+            ours, tiny, pugi, offspring = (time(op, inp, impl) for op, impl in (
+                ("walk_children", "ours"), ("walk_children", "tinyxml2"), ("walk_children", "pugixml"),
+                ("walk_offspring", "ours")))
+            per = [t / n if t else None for t in (ours, tiny, pugi, offspring)]
+            ratio = ours / tiny if ours and tiny else None
+            target = f"≤ 1.0×: {verdict(ratio <= 1.0)}" if n == 1000000 and ratio else ""
+            print(f"| {'one name' if inp.startswith('one') else 'two names in turn'} | n = {n} | "
+                  f"{show_time(per[0])} | {show_time(per[1])} | {show_time(per[2])} | "
+                  f"{ratio:.2f}× | {target} | {show_time(per[3])} |")
+        print("\n| Growth of a walk, ours | Input | n = 100000 | n = 1000000 | growth | target ≤ 12× |")
+        print("|---|---|---|---|---|---|")
+        for op, label in (("walk_children", "FindChildElement"), ("walk_offspring", "FindOffspringElement")):
+            for names in ("one", "two"):
+                small, large = time(op, f"{names}_100000", "ours"), time(op, f"{names}_1000000", "ours")
+                if small and large:
+                    print(f"| {label} | {names} name{'s' if names == 'two' else ''} | {show_time(small)} | "
+                          f"{show_time(large)} | {large / small:.1f}× | {verdict(large / small <= 12)} |")
+
+    ours, tiny, pugi = (time("teardown", "records_10MB", impl) for impl in ("ours", "tinyxml2", "pugixml"))
+    if ours and tiny:
+        print("\n| Teardown of a parsed tree | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
+        print("|---|---|---|---|---|---|---|")
+        print(f"| facade / document destroyed | records_10MB | {show_time(ours)} | {show_time(tiny)} | "
+              f"{show_time(pugi)} | {ours / tiny:.2f}× | ≤ 1.0×: {verdict(ours / tiny <= 1.0)} |")
+
+    removals = [(inp, time("remove_walk", inp, "ours"), time("remove_walk", inp, "tinyxml2"))
+                for inp in inputs if results.get(f"remove_walk/{inp}/ours")]
+    if removals:
+        print("\n| Walk removing every other child by pointer | ours | tinyxml2 | ours / tinyxml2 |")
         print("|---|---|---|---|")
-        for inp, ours, tiny in walks:
+        for inp, ours, tiny in removals:
             ratio = f"{ours / tiny:.0f}×" if ours and tiny else "-"
             print(f"| n = {inp.split('_')[1]} | {show_time(ours)} | {show_time(tiny)} | {ratio} |")
 

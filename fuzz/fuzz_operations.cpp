@@ -2,7 +2,9 @@
 // keeps the pointers it was handed and drops those whose element was removed,
 // with its subtree, so every call gets a live element (or a null reference).
 // References passed to insertion and removal are chosen among all live
-// elements, so they are direct children only some of the time.
+// elements, so they are direct children only some of the time. Every step is
+// repeated on the plain model of the tests, whose searches scan from the
+// front, and every search must return the model's hit.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "../tests/search_model.h"
 #include "KQ_XMLParser.h"
 #include "zrXMLParser.h"
 
@@ -34,15 +37,26 @@ std::string PickName(FuzzedDataProvider& provider) {
     }
 }
 
+using search_model::Node;
+
 zrXmlElement* AsNode(iXmlElement* p) { return static_cast<zrXmlElement*>(p); }
 
-bool IsChild(zrXmlElement* pParent, iXmlElement* p) {
-    for (const auto& child : pParent->Children()) {
-        if (child.get() == p) {
-            return true;
-        }
+// The element's children are the model's, in the model's order.
+void CheckChildren(iXmlElement* pElement, const Node& node) {
+    const auto& children = AsNode(pElement)->Children();
+    Check(children.size() == node.children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Check(children[i].get() == node.children[i]->element);
     }
-    return false;
+}
+
+// Gives the model a node for each child the library read into pElement from
+// list place nFrom on, recursively.
+void MirrorRead(zrXmlElement* pElement, Node& node, std::size_t nFrom) {
+    const auto& children = pElement->Children();
+    for (std::size_t i = nFrom; i < children.size(); ++i) {
+        MirrorRead(children[i].get(), *node.Attach(node.children.size(), children[i]->Name(), children[i].get()), 0);
+    }
 }
 
 std::unordered_set<const iXmlElement*> Subtree(zrXmlElement* pTop, bool bIncludeTop) {
@@ -64,7 +78,9 @@ std::unordered_set<const iXmlElement*> Subtree(zrXmlElement* pTop, bool bInclude
 class Program {
 public:
     explicit Program(FuzzedDataProvider& provider) : m_provider(provider) {
-        m_live.push_back(m_parser.GetCreateRootElement("root"));
+        m_model.name = "root";
+        m_model.element = m_parser.GetCreateRootElement("root");
+        m_live.push_back({m_model.element, &m_model});
     }
 
     void Run() {
@@ -78,80 +94,108 @@ public:
     }
 
 private:
-    iXmlElement* Pick() { return m_live[m_provider.ConsumeIntegralInRange<std::size_t>(0, m_live.size() - 1)]; }
+    using Live = std::pair<iXmlElement*, Node*>;
+
+    Live Pick() { return m_live[m_provider.ConsumeIntegralInRange<std::size_t>(0, m_live.size() - 1)]; }
 
     // Any live element or null; a direct child of the target only by chance.
-    iXmlElement* PickReference() { return m_provider.ConsumeBool() ? nullptr : Pick(); }
+    iXmlElement* PickReference() { return m_provider.ConsumeBool() ? nullptr : Pick().first; }
 
-    void Keep(iXmlElement* p) {
+    void Keep(iXmlElement* p, Node* pNode) {
         Check(p != nullptr);
-        m_live.push_back(p);
+        m_live.push_back({p, pNode});
     }
 
     void Forget() {
-        const auto alive = Subtree(AsNode(m_live.front()), true);
-        m_live.erase(std::remove_if(m_live.begin(), m_live.end(), [&](iXmlElement* p) { return alive.count(p) == 0; }),
+        const auto alive = Subtree(AsNode(m_live.front().first), true);
+        m_live.erase(std::remove_if(m_live.begin(), m_live.end(),
+                                    [&](const Live& entry) { return alive.count(entry.first) == 0; }),
                      m_live.end());
     }
 
+    // The place the model gives a new child next to pReference.
+    static std::size_t InsertionPlace(const Node& node, iXmlElement* pReference, bool bAfter) {
+        const std::size_t nPlace = node.PlaceOf(pReference);
+        if (nPlace == node.children.size()) {
+            return bAfter ? nPlace : 0;
+        }
+        return bAfter ? nPlace + 1 : nPlace;
+    }
+
     void Step() {
-        iXmlElement* pTarget = Pick();
+        const Live target = Pick();
+        iXmlElement* pTarget = target.first;
+        Node& node = *target.second;
         const std::string strName = PickName(m_provider);
-        switch (m_provider.ConsumeIntegralInRange(0, 15)) {
-            case 0: Keep(pTarget->AddChildElement(strName)); break;
-            case 1: Keep(pTarget->AddChildElement(strName, m_provider.ConsumeIntegral<int>())); break;
+        switch (m_provider.ConsumeIntegralInRange(0, 16)) {
+            case 0: {
+                iXmlElement* pNew = pTarget->AddChildElement(strName);
+                Keep(pNew, node.Attach(node.children.size(), strName, pNew));
+                break;
+            }
+            case 1: {
+                iXmlElement* pNew = pTarget->AddChildElement(strName, m_provider.ConsumeIntegral<int>());
+                Keep(pNew, node.Attach(node.children.size(), strName, pNew));
+                break;
+            }
             case 2: {
                 iXmlElement* pReference = PickReference();
-                const bool bChild = IsChild(AsNode(pTarget), pReference);
+                const std::size_t nPlace = InsertionPlace(node, pReference, false);
                 iXmlElement* pNew =
                     pTarget->InsertChildElementBefore(strName, m_provider.ConsumeFloatingPoint<double>(), pReference);
-                const auto& children = AsNode(pTarget)->Children();
-                if (!bChild) {
-                    Check(children.front().get() == pNew);
-                }
-                Keep(pNew);
+                Keep(pNew, node.Attach(nPlace, strName, pNew));
+                CheckChildren(pTarget, node);
                 break;
             }
             case 3: {
                 iXmlElement* pReference = PickReference();
-                const bool bChild = IsChild(AsNode(pTarget), pReference);
+                const std::size_t nPlace = InsertionPlace(node, pReference, true);
                 iXmlElement* pNew =
                     pTarget->InsertChildElementAfter(strName, m_provider.ConsumeRandomLengthString(16), pReference);
-                const auto& children = AsNode(pTarget)->Children();
-                if (!bChild) {
-                    Check(children.back().get() == pNew);
-                }
-                Keep(pNew);
+                Keep(pNew, node.Attach(nPlace, strName, pNew));
+                CheckChildren(pTarget, node);
                 break;
             }
             case 4: {
-                iXmlElement* pFound = pTarget->FindChildElement(strName);
-                Check(pFound == nullptr ||
-                      (IsChild(AsNode(pTarget), pFound) && NameMatch(pFound->GetElementName(), strName)));
+                Node* pExpected = node.FindChild(strName);
+                Check(pTarget->FindChildElement(strName) == (pExpected ? pExpected->element : nullptr));
                 break;
             }
             case 5: {
-                iXmlElement* pFound = pTarget->FindOffspringElement(strName);
-                Check(pFound == nullptr || (Subtree(AsNode(pTarget), false).count(pFound) == 1 &&
-                                            NameMatch(pFound->GetElementName(), strName)));
+                Node* pExpected = node.FindOffspring(strName);
+                Check(pTarget->FindOffspringElement(strName) == (pExpected ? pExpected->element : nullptr));
                 break;
             }
-            case 6: pTarget->ResetChildElementPos(); break;
-            case 7: pTarget->ResetOffspringElementPos(); break;
+            case 6:
+                pTarget->ResetChildElementPos();
+                node.childCursor = 0;
+                break;
+            case 7:
+                pTarget->ResetOffspringElementPos();
+                node.offspringCursor = 0;
+                break;
             case 8: {
                 iXmlElement* pReference = PickReference();
-                const bool bChild = IsChild(AsNode(pTarget), pReference);
+                const std::size_t nPlace = node.PlaceOf(pReference);
+                const bool bChild = nPlace < node.children.size();
                 Check(pTarget->RemoveChildElement(pReference) == (bChild ? 1 : 0));
+                if (bChild) {
+                    node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(nPlace));
+                }
                 Forget();
+                CheckChildren(pTarget, node);
                 break;
             }
             case 9: {
-                bool bAny = false;
-                for (const auto& child : AsNode(pTarget)->Children()) {
-                    bAny = bAny || NameMatch(child->Name(), strName);
-                }
-                Check(pTarget->RemoveChildElement(strName) == (bAny ? 1 : 0));
+                const std::size_t nBefore = node.children.size();
+                node.children.erase(std::remove_if(node.children.begin(), node.children.end(),
+                                                   [&](const std::unique_ptr<Node>& child) {
+                                                       return search_model::Match(child->name, strName);
+                                                   }),
+                                    node.children.end());
+                Check(pTarget->RemoveChildElement(strName) == (node.children.size() < nBefore ? 1 : 0));
                 Forget();
+                CheckChildren(pTarget, node);
                 break;
             }
             case 10: {
@@ -164,7 +208,10 @@ private:
                 pTarget->RemoveAttribute(strName);
                 break;
             case 12: pTarget->SetElementValue(m_provider.ConsumeIntegral<unsigned long long>()); break;
-            case 13: pTarget->SetElementName(strName); break;
+            case 13:
+                pTarget->SetElementName(strName);
+                node.name = strName;
+                break;
             case 14:
                 pTarget->GetChildElementDouble(strName);
                 pTarget->GetElementString();
@@ -174,12 +221,38 @@ private:
                 Check(pTarget->GetElementDoc(strXml) == 1 && strXml.back() == '\n');
                 break;
             }
+            case 16: {
+                // Reading appends to the root and renames it.
+                const std::size_t nBefore = m_model.children.size();
+                if (m_parser.Parser(m_provider.ConsumeRandomLengthString(64)) == 1) {
+                    m_model.name = m_model.element->GetElementName();
+                    MirrorRead(AsNode(m_model.element), m_model, nBefore);
+                    for (std::size_t i = nBefore; i < m_model.children.size(); ++i) {
+                        KeepSubtree(*m_model.children[i]);
+                    }
+                }
+                CheckChildren(m_model.element, m_model);
+                break;
+            }
+        }
+    }
+
+    void KeepSubtree(Node& top) {
+        std::vector<Node*> pending{&top};
+        while (!pending.empty()) {
+            Node* pNode = pending.back();
+            pending.pop_back();
+            Keep(pNode->element, pNode);
+            for (const auto& child : pNode->children) {
+                pending.push_back(child.get());
+            }
         }
     }
 
     FuzzedDataProvider& m_provider;
     KQ::KQ_GXMLParser m_parser;
-    std::vector<iXmlElement*> m_live;
+    Node m_model;
+    std::vector<Live> m_live;
 };
 
 }  // namespace

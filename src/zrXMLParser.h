@@ -3,6 +3,7 @@
 #ifndef ZRXMLPARSER_H
 #define ZRXMLPARSER_H
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,16 @@ inline std::string_view CText(const std::string& str) { return std::string_view(
 // copy is made.
 inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
     return CText(strLeft) == CText(strRight);
+}
+
+// Makes room for nMore more entries, growing geometrically so that a list
+// filled by repeated appends costs amortised constant time per entry.
+template <class T>
+void ReserveGrowing(std::vector<T>& list, std::size_t nMore) {
+    const std::size_t nNeeded = list.size() + nMore;
+    if (nNeeded > list.capacity()) {
+        list.reserve(std::max(nNeeded, 2 * list.capacity()));
+    }
 }
 
 // One value, held as text; the typed forms are converted on every call.
@@ -149,7 +160,21 @@ private:
     int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);
     int GetGlobalIndex() const;
 
-    zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    // The list place of the first child whose key (its position index, or
+    // its global index) is above the bound and whose name matches; the size
+    // of the list when there is none.
+    template <class Key>
+    std::size_t FirstChildAbove(Key key, int nBound, const std::string& strElementName) const;
+    std::size_t ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    zrXmlElement* Hit(std::size_t nPlace);
+    // Upkeep of m_pDescents after the child list changed at one place, or
+    // anywhere.
+    bool IsDescent(std::size_t nPlace) const;
+    void NoteInsertion(std::size_t nPlace);
+    void NoteRemoval(std::size_t nPlace);
+    void RecountDescents();
+    // Makes room so that appending nMore children can't fail.
+    void ReserveAppend(std::size_t nMore);
     const zrXmlElement* FirstChild(const std::string& strChildElementName) const;
     ChildList::iterator FindChild(const iXmlElement* pElement);
     iXmlElement* AddChild(const std::string& strElementName, zrXmlValue ElementValue);
@@ -159,6 +184,14 @@ private:
 
     std::vector<zrAttribute> m_vrAttribute;
     ChildList m_vrChildElement;
+    // The list places, in increasing order, of the children whose position
+    // index is lower than the one of the child before them. Between two such
+    // places the position indices never decrease, which lets the searches
+    // skip the children that can't be above a cursor. An appended child is
+    // never lower than the one before it unless a removal came first, so a
+    // tree that was only appended to or read has none, and the list is only
+    // made for the first one.
+    std::unique_ptr<std::vector<std::size_t>> m_pDescents;
     int m_nDepthIndex = 1;
     int m_nLengthIndex = 1;
     zrXmlValue m_ElementValue;

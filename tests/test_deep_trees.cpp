@@ -78,4 +78,15 @@ TEST(HeavyDeepTrees, RemovingADeepChainDoesNotRecurse) {
     });
 }
 
+// Every level has a second child behind the one that goes deeper, so the
+// teardown has the rest of a list waiting at each of the million levels.
+TEST(HeavyDeepTrees, DestroyingADeepCombDoesNotRecurse) {
+    OnSmallStack(kSmallStack, [] {
+        KQ::KQ_GXMLParser parser;
+        for (KQ::iXmlElement* element : BuildChain(parser.GetRootElement(), kChainDepth, "n")) {
+            element->AddChildElement("leaf");
+        }
+    });
+}
+
 }  // namespace

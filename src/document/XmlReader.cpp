@@ -73,14 +73,6 @@ bool ReadFile(const std::string& strFileName, std::string& strText) {
     return std::fread(&strText[0], 1, strText.size(), pFile) == strText.size();
 }
 
-template <class T>
-void GrowFor(std::vector<T>& list, std::size_t nMore) {
-    const std::size_t nNeeded = list.size() + nMore;
-    if (nNeeded > list.capacity()) {
-        list.reserve(std::max(nNeeded, 2 * list.capacity()));
-    }
-}
-
 }  // namespace
 
 int zrXMLParser::Parser(const std::string& strXml) { return ReadText(strXml, m_RootElement); }
@@ -107,8 +99,8 @@ int zrXmlElement::ParserElement(const tinyxml2::XMLElement* xmlElement) {
     zrXmlElement staged;
     staged.m_nDepthIndex = m_nDepthIndex;
     const bool bValue = staged.ImportParsed(*xmlElement);
-    GrowFor(m_vrAttribute, staged.m_vrAttribute.size());
-    GrowFor(m_vrChildElement, staged.m_vrChildElement.size());
+    ReserveGrowing(m_vrAttribute, staged.m_vrAttribute.size());
+    ReserveAppend(staged.m_vrChildElement.size());
 
     static_assert(std::is_nothrow_move_assignable<std::string>::value &&
                       std::is_nothrow_move_constructible<zrAttribute>::value &&

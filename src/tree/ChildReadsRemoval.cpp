@@ -29,6 +29,7 @@ int zrXmlElement::RemoveChildElement(const std::string& strElementName) {
         return 0;
     }
     m_vrChildElement.erase(kept, m_vrChildElement.end());
+    RecountDescents();
     return 1;
 }
 
@@ -37,6 +38,8 @@ int zrXmlElement::RemoveChildElement(iXmlElement* pXmlElement) {
     if (it == m_vrChildElement.end()) {
         return 0;
     }
+    const auto nPlace = static_cast<std::size_t>(it - m_vrChildElement.begin());
     m_vrChildElement.erase(it);
+    NoteRemoval(nPlace);
     return 1;
 }
