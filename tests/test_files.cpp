@@ -68,11 +68,11 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
     Write("bad.xml", "<doc><open></doc>");
     Write("mark.xml", "\xEF\xBB\xBF");
     Write("markblank.xml", "\xEF\xBB\xBF \r\n\t\n");
-    std::string wide = "<doc";
-    for (int i = 0; i < 4000; ++i) {
-        wide += " a" + std::to_string(i) + "=\"\"";
+    std::string references = "<doc>";
+    for (int i = 0; i < 40000; ++i) {
+        references += "&#1";
     }
-    Write("wide.xml", wide + "/>");
+    Write("references.xml", references + "</doc>");
     Write("good.xml", "<other/>");
     std::filesystem::create_directory(m_dir / "folder.xml");
     struct Case {
@@ -87,7 +87,7 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
         {"malformed", Path("bad.xml")},
         {"byte-order mark only", Path("mark.xml")},
         {"byte-order mark and whitespace", Path("markblank.xml")},
-        {"beyond the reading budget", Path("wide.xml")},
+        {"beyond the reading budget", Path("references.xml")},
         {"directory", Path("folder.xml")},
         {"empty path", ""},
         // The part before the zero byte names a readable file.
