@@ -38,7 +38,7 @@ public:
     // A tag with more attributes than this is wide: tinyxml2 is handed the
     // text with the tag's attributes blanked out, and they are read aside in
     // groups of at most this many.
-    static constexpr std::size_t kWideAttributes = 48;
+    static constexpr std::size_t kWideAttributes = 32;
 
     // One attribute of a wide tag: its name [nName, nNameEnd) and the end of
     // its closing quote.
