@@ -185,6 +185,7 @@ TEST(WideTags, ReadAsTinyxml2ReadsThem) {
         {"end tag with a duplicate", "<r></r" + strWide + Attributes(7, 1) + ">", 0},
         {"end tag closed by '/>'", "<r></c" + strWide + "/><d" + strWide + "/></r>", 1},
         {"end tag at the top", "<r/></r" + strWide + ">junk<", 1},
+        {"duplicate in an end tag at the top", "<r/></r" + strWide + Attributes(9, 1) + ">", 0},
         {"duplicate after an end tag at the top", "<r/></r>" + std::string("<s") + strWide + "n0='1'/>", 1},
         {"mismatched end tag", "<r></s" + strWide + ">", 0},
         {"in a comment", "<r><!--<c" + strWide + Attributes(0, 1) + "/>--></r>", 1},
@@ -309,7 +310,7 @@ TEST(WideTags, RandomTextsReadAsTinyxml2ReadsThem) {
             ++(nResult == 1 ? nWideAccepted : nWideRefused);
         }
     }
-    
+
     EXPECT_GT(nWideAccepted, 300);
     EXPECT_GT(nWideRefused, 300);
 }
