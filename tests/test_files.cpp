@@ -60,6 +60,21 @@ TEST_F(Files, LoadReadsFileLikeParser) {
     KQ_GXMLParser parser;
     ASSERT_EQ(parser.LoadFromFile(Path("in.xml")), 1);
     EXPECT_EQ(parser.GetXml(), "<doc a=\"1\">\n    <item>v\nw</item>\n</doc>\n");
+
+    // An element of many attributes, which are read aside from tinyxml2's
+    // parse, reads from a file as from a string.
+    std::string wide = "<doc>\r\n<item";
+    for (int i = 0; i < 4000; ++i) {
+        wide += " a" + std::to_string(i) + "=\"&#x41;\r\n\"";
+    }
+    wide += "/>\r\n</doc>";
+    Write("wide.xml", wide);
+    KQ_GXMLParser fromFile;
+    KQ_GXMLParser fromString;
+    ASSERT_EQ(fromFile.LoadFromFile(Path("wide.xml")), 1);
+    ASSERT_EQ(fromString.Parser(wide), 1);
+    EXPECT_TRUE(fromFile.GetXml() == fromString.GetXml());
+    EXPECT_EQ(fromFile.GetRootElement()->FindChildElement("item")->GetAttributeString("a3999"), "A\n");
 }
 
 TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
