@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // tinyxml2's whitespace (ASCII only).
@@ -203,7 +204,7 @@ private:
 
     void KeepIfWide(std::size_t nElement) {
         if (m_attributes.size() > kWideAttributes) {
-            m_wideTags.push_back({nElement, m_attributes});
+            m_wideTags.push_back({nElement, std::move(m_attributes)});
         }
     }
 
