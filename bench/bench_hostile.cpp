@@ -67,23 +67,44 @@ struct ParseFamily {
 const std::string kPrefix64(64, 'p');
 
 const ParseFamily kParseFamilies[] = {
-    // tinyxml2 9 compares each attribute name with all earlier ones.
-    {"attributes_one_element", 0,
+    // tinyxml2 9 compares each attribute name with all earlier ones of its
+    // tag; the reader sets tags with many attributes apart.
+    {"attributes_one_element", 1,
      [](std::size_t n) {
          return Fill(
              n, "<r", [](std::size_t i) { return Attributes(i, 1, "a"); }, "/>");
      }},
-    {"attributes_400_per_element", 1,
+    {"attributes_32_per_element", 1,
      [](std::size_t n) {
          return Fill(
-             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 400, "a") + "/>"; }, "</doc>");
+             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 32, "a") + "/>"; }, "</doc>");
      }},
-    {"attributes_400_long_names_per_element", 1,
+    {"attributes_500_per_element", 1,
      [](std::size_t n) {
          return Fill(
-             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 400, kPrefix64) + "/>"; }, "</doc>");
+             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 500, "a") + "/>"; }, "</doc>");
      }},
-    {"end_tag_attributes", 0,
+    {"attributes_500_long_names_per_element", 1,
+     [](std::size_t n) {
+         return Fill(
+             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 500, kPrefix64) + "/>"; }, "</doc>");
+     }},
+    {"attributes_1000_per_element", 1,
+     [](std::size_t n) {
+         return Fill(
+             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 1000, "a") + "/>"; }, "</doc>");
+     }},
+    {"attributes_10000_per_element", 1,
+     [](std::size_t n) {
+         return Fill(
+             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 10000, "a") + "/>"; }, "</doc>");
+     }},
+    {"attributes_100000_per_element", 1,
+     [](std::size_t n) {
+         return Fill(
+             n, "<doc>", [](std::size_t) { return "<e" + Attributes(0, 100000, "a") + "/>"; }, "</doc>");
+     }},
+    {"end_tag_attributes", 1,
      [](std::size_t n) {
          return Fill(
              n, "<r></r", [](std::size_t i) { return Attributes(i, 1, "a"); }, ">");

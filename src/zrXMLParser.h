@@ -142,7 +142,10 @@ public:
     std::string GetElementName() override;
 
     zrXmlValue& GetElementValue() { return m_ElementValue; }
-    int ParserElement(const tinyxml2::XMLElement* xmlElement);
+    // The attributes that were read aside from tinyxml2's parse (see
+    // XmlReader.cpp).
+    struct WideAttributes;
+    int ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttributes& wide);
 
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
@@ -154,7 +157,7 @@ private:
     // The first record of that name, read in place; null when there is none.
     const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
     // Imports a parsed element into this fresh one; true when it took a value.
-    bool ImportParsed(const tinyxml2::XMLElement& xmlElement);
+    bool ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide);
     iXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
     int AddElement(std::shared_ptr<zrXmlElement> setChildElement);
     int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);

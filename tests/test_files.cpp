@@ -60,6 +60,21 @@ TEST_F(Files, LoadReadsFileLikeParser) {
     KQ_GXMLParser parser;
     ASSERT_EQ(parser.LoadFromFile(Path("in.xml")), 1);
     EXPECT_EQ(parser.GetXml(), "<doc a=\"1\">\n    <item>v\nw</item>\n</doc>\n");
+
+    // An element of many attributes, which are read aside from tinyxml2's
+    // parse, reads from a file as from a string.
+    std::string wide = "<doc>\r\n<item";
+    for (int i = 0; i < 4000; ++i) {
+        wide += " a" + std::to_string(i) + "=\"&#x41;\r\n\"";
+    }
+    wide += "/>\r\n</doc>";
+    Write("wide.xml", wide);
+    KQ_GXMLParser fromFile;
+    KQ_GXMLParser fromString;
+    ASSERT_EQ(fromFile.LoadFromFile(Path("wide.xml")), 1);
+    ASSERT_EQ(fromString.Parser(wide), 1);
+    EXPECT_TRUE(fromFile.GetXml() == fromString.GetXml());
+    EXPECT_EQ(fromFile.GetRootElement()->FindChildElement("item")->GetAttributeString("a3999"), "A\n");
 }
 
 TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
@@ -68,11 +83,11 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
     Write("bad.xml", "<doc><open></doc>");
     Write("mark.xml", "\xEF\xBB\xBF");
     Write("markblank.xml", "\xEF\xBB\xBF \r\n\t\n");
-    std::string wide = "<doc";
-    for (int i = 0; i < 4000; ++i) {
-        wide += " a" + std::to_string(i) + "=\"\"";
+    std::string references = "<doc>";
+    for (int i = 0; i < 40000; ++i) {
+        references += "&#1";
     }
-    Write("wide.xml", wide + "/>");
+    Write("references.xml", references + "</doc>");
     Write("good.xml", "<other/>");
     std::filesystem::create_directory(m_dir / "folder.xml");
     struct Case {
@@ -87,7 +102,7 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
         {"malformed", Path("bad.xml")},
         {"byte-order mark only", Path("mark.xml")},
         {"byte-order mark and whitespace", Path("markblank.xml")},
-        {"beyond the reading budget", Path("wide.xml")},
+        {"beyond the reading budget", Path("references.xml")},
         {"directory", Path("folder.xml")},
         {"empty path", ""},
         // The part before the zero byte names a readable file.

@@ -138,9 +138,8 @@ TEST(HeavyHostileSize, MillionSiblings) {
     EXPECT_EQ(pLast->GetElementString(), "v");
 }
 
-// Reading checks every attribute against all earlier ones of its element,
-// which grows with the square of the count, so a million attributes are built
-// through AddAttribute and printed, which is linear.
+// A million attributes built through AddAttribute print and save in linear
+// time.
 TEST(HeavyHostileSize, MillionAttributesOnOneElementPrintAndSave) {
     constexpr int kAttributes = 1000000;
     KQ::KQ_GXMLParser parser;
@@ -193,10 +192,11 @@ TEST(HostileSize, ManyAttributesReadInOrder) {
     EXPECT_TRUE(existing.Unchanged());
 }
 
-// The reader's budget for tinyxml2's attribute checks and reference searches
-// grows with the length of the text: 4,000 attributes on one element are
-// refused in a text of their own, in a start tag or an end tag, and read
-// inside a document a few hundred kilobytes long.
+// The reader's budget for tinyxml2's reference searches grows with the length
+// of the text: 40,000 "&#" are refused in a text of their own and read inside
+// a document a few hundred kilobytes long. Attributes cost no budget however
+// many a tag has: 4,000 on one element are read alone, in a start tag or an
+// end tag, and a name used twice in such a tag is refused, near or far.
 TEST(HostileCost, BudgetGrowsWithTheText) {
     const std::string strWide = AttributesElement(4000);
     const std::string strWideEnd = "<r></r" + strWide.substr(2, strWide.size() - 4) + ">";
@@ -206,25 +206,33 @@ TEST(HostileCost, BudgetGrowsWithTheText) {
         strReferences += "&#1";
     }
     strReferences += "</r>";
-    for (const std::string& strXml : {strWide, strWideEnd, strReferences}) {
+    const std::string strBody = strReferences.substr(3, strReferences.size() - 7);
+    {
+        ExistingTree existing;
+        EXPECT_EQ(existing.parser.Parser(strReferences), 0);
+        EXPECT_TRUE(existing.Unchanged());
+    }
+    const std::string strPadding = ItemsDocument(4000, std::string(60, 'p'));
+    const std::string strPadded = "<doc>" + strReferences + strPadding.substr(5);
+    KQ::KQ_GXMLParser padded;
+    ASSERT_EQ(padded.Parser(strPadded), 1);
+    KQ::iXmlElement* pFirst = padded.GetRootElement()->FindChildElement("r");
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->GetElementString(), strBody);
+
+    KQ::KQ_GXMLParser wide;
+    ASSERT_EQ(wide.Parser(strWide), 1);
+    EXPECT_EQ(wide.GetXml(), strWide + "\n");
+    KQ::KQ_GXMLParser wideEnd;
+    ASSERT_EQ(wideEnd.Parser(strWideEnd), 1);
+    EXPECT_EQ(wideEnd.GetXml(), "<r/>\n");
+    const std::string strAgain = " a0=\"again\"";
+    for (const std::string& strXml :
+         {strWide.substr(0, 9) + strAgain + strWide.substr(9), strWide.substr(0, strWide.size() - 2) + strAgain + "/>",
+          strWideEnd.substr(0, strWideEnd.size() - 1) + strAgain + ">"}) {
         ExistingTree existing;
         EXPECT_EQ(existing.parser.Parser(strXml), 0);
         EXPECT_TRUE(existing.Unchanged());
-    }
-
-    const std::string strBody = strReferences.substr(3, strReferences.size() - 7);
-    const std::string strPadding = ItemsDocument(4000, std::string(60, 'p'));
-    for (const std::string& strXml : {strWide, strReferences}) {
-        const std::string strPadded = "<doc>" + strXml + strPadding.substr(5);
-        KQ::KQ_GXMLParser parser;
-        ASSERT_EQ(parser.Parser(strPadded), 1);
-        KQ::iXmlElement* pFirst = parser.GetRootElement()->FindChildElement("r");
-        ASSERT_NE(pFirst, nullptr);
-        if (strXml == strWide) {
-            EXPECT_EQ(pFirst->GetAttributeInt("a3999"), 3999);
-        } else {
-            EXPECT_EQ(pFirst->GetElementString(), strBody);
-        }
     }
 
     // The same references cost nothing where the import never reads them:

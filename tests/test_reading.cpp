@@ -282,50 +282,58 @@ TEST(ReadingDepth, DeepestTextReadOneMoreRefused) {
 
 // An allocation failure at any point of a read, from a string or a file,
 // passes to the caller and leaves the tree exactly as it was; the first read
-// that gets all its memory merges as usual. The second root has lost its
-// first children, so the first child read gets a lower position index than
-// the one in front of it.
+// that gets all its memory merges as usual. The second text has tags with
+// enough attributes to be read in groups aside from the main parse, end tag
+// included. The second root has lost its first children, so the first child
+// read gets a lower position index than the one in front of it.
 TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
     if (!AllocationCanFail()) {
         GTEST_SKIP() << "operator new is replaced by a memory checker";
     }
-    const std::string text = R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)";
+    std::string wide;
+    for (int i = 0; i < 70; ++i) {
+        wide += " a" + std::to_string(i) + "='&#65;" + std::to_string(i) + "'";
+    }
+    const std::string texts[] = {R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)",
+                                 "<new" + wide + ">text<c" + wide + "/></new" + wide + ">"};
     const std::string path = testing::TempDir() + "kq_reading_allocation.xml";
-    std::ofstream(path, std::ios::binary) << text;
-    for (const bool bAfterRemoval : {false, true}) {
-        const auto prepare = [bAfterRemoval](KQ_GXMLParser& parser) {
-            Populate(parser);
-            if (bAfterRemoval) {
-                parser.GetRootElement()->AddChildElement("d");
-                parser.GetRootElement()->RemoveChildElement("c");
-            }
-        };
-        KQ_GXMLParser expected;
-        prepare(expected);
-        ASSERT_EQ(expected.Parser(text), 1);
+    for (const std::string& text : texts) {
+        std::ofstream(path, std::ios::binary) << text;
+        for (const bool bAfterRemoval : {false, true}) {
+            const auto prepare = [bAfterRemoval](KQ_GXMLParser& parser) {
+                Populate(parser);
+                if (bAfterRemoval) {
+                    parser.GetRootElement()->AddChildElement("d");
+                    parser.GetRootElement()->RemoveChildElement("c");
+                }
+            };
+            KQ_GXMLParser expected;
+            prepare(expected);
+            ASSERT_EQ(expected.Parser(text), 1);
 
-        for (const bool bFromFile : {false, true}) {
-            SCOPED_TRACE(std::string(bFromFile ? "LoadFromFile" : "Parser") +
-                         (bAfterRemoval ? " after a removal" : ""));
-            for (long nAllowed = 0;; ++nAllowed) {
-                KQ_GXMLParser parser;
-                prepare(parser);
-                const std::string before = parser.GetXml();
-                int result = -1;
-                try {
-                    FailNthAllocation failing(nAllowed + 1, true);
-                    result = bFromFile ? parser.LoadFromFile(path) : parser.Parser(text);
-                } catch (const std::bad_alloc&) {
+            for (const bool bFromFile : {false, true}) {
+                SCOPED_TRACE(std::string(bFromFile ? "LoadFromFile" : "Parser") +
+                             (bAfterRemoval ? " after a removal" : ""));
+                for (long nAllowed = 0;; ++nAllowed) {
+                    KQ_GXMLParser parser;
+                    prepare(parser);
+                    const std::string before = parser.GetXml();
+                    int result = -1;
+                    try {
+                        FailNthAllocation failing(nAllowed + 1, true);
+                        result = bFromFile ? parser.LoadFromFile(path) : parser.Parser(text);
+                    } catch (const std::bad_alloc&) {
+                    }
+                    if (result == -1) {
+                        ASSERT_EQ(parser.GetXml(), before) << "after " << nAllowed << " allocations";
+                        ASSERT_LT(nAllowed, 2000);
+                        continue;
+                    }
+                    ASSERT_EQ(result, 1);
+                    EXPECT_EQ(parser.GetXml(), expected.GetXml());
+                    EXPECT_GT(nAllowed, 10);
+                    break;
                 }
-                if (result == -1) {
-                    ASSERT_EQ(parser.GetXml(), before) << "after " << nAllowed << " allocations";
-                    ASSERT_LT(nAllowed, 1000);
-                    continue;
-                }
-                ASSERT_EQ(result, 1);
-                EXPECT_EQ(parser.GetXml(), expected.GetXml());
-                EXPECT_GT(nAllowed, 10);
-                break;
             }
         }
     }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // tinyxml2's whitespace (ASCII only).
 inline bool IsTinyxml2Whitespace(char c) {
@@ -19,7 +21,9 @@ inline bool IsTinyxml2Whitespace(char c) {
 // - each attribute name is compared (strncmp) with every earlier attribute
 //   name of its start or end tag, which costs about k²/2 comparisons for k
 //   attributes; each comparison is priced as a call plus the new name's
-//   length, which bounds the bytes compared;
+//   length, which bounds the bytes compared. A tag with more than
+//   kWideAttributes attributes is read in groups of that many instead (see
+//   XmlReader.cpp), so that only the names of one group are compared;
 // - when a value is first read, each "&#" searches forward (strchr) for ';'
 //   up to the end of the value, and a reference that does not decode resumes
 //   the decoding right after its '&'.
@@ -31,6 +35,26 @@ public:
     // Price of one comparison or search start, in the units above: a call
     // and, for attribute names, a step through tinyxml2's attribute list.
     static constexpr std::uint64_t kCallCost = 256;
+
+    // A tag with more attributes than this is wide: tinyxml2 is handed the
+    // text with the tag's attributes blanked out, and they are read aside in
+    // groups of at most this many.
+    static constexpr std::size_t kWideAttributes = 32;
+
+    // One attribute of a wide tag: its name [nName, nNameEnd) and the end of
+    // its closing quote.
+    struct Attribute {
+        std::size_t nName;
+        std::size_t nNameEnd;
+        std::size_t nEnd;
+    };
+    // A wide tag: the element it becomes, counted in document order from 0
+    // (kNotElement for an end tag closed by '>'), and its attributes.
+    static constexpr std::size_t kNotElement = static_cast<std::size_t>(-1);
+    struct WideTag {
+        std::size_t nElement;
+        std::vector<Attribute> attributes;
+    };
 
     explicit ReadCost(std::string_view text) : m_text(text) {}
 
@@ -65,11 +89,18 @@ public:
     }
 
     // What Total found, for tests that hold it against tinyxml2's own calls:
-    // attribute name comparisons, searches for ';', and the bytes those
+    // the attribute name comparisons tinyxml2 makes on the text as it is
+    // (wide tags not set apart), searches for ';', and the bytes those
     // searches pass before the ';' or the end of the value.
     std::uint64_t Comparisons() const { return m_nComparisons; }
     std::uint64_t Searches() const { return m_references.nSearches; }
     std::uint64_t SearchedBytes() const { return m_references.nSearchedBytes; }
+
+    // The wide tags up to where tinyxml2's parse ends, in text order.
+    const std::vector<WideTag>& WideTags() const { return m_wideTags; }
+    // Whether a wide tag is malformed: tinyxml2 would refuse the text after
+    // comparing its names, so it is refused without that work.
+    bool MalformedWideTag() const { return m_bMalformedWideTag; }
 
 private:
     // A start tag closed by '>', an end tag, or anything else.
@@ -117,45 +148,63 @@ private:
         // An end tag that closes with "/>" is an empty element to tinyxml2,
         // and the import reads its values; with '>' they are never read.
         const References before = m_references;
-        std::uint64_t nEarlier = 0;
+        m_attributes.clear();
         for (;;) {
             p = SkipWhitespace(p);
             if (p >= n) {
-                return n;
+                return Malformed();
             }
             if (m_text[p] == '>') {
                 eKind = bEndTag ? TagKind::kEnd : TagKind::kStart;
                 if (bEndTag) {
                     m_references = before;
                 }
+                KeepIfWide(bEndTag ? kNotElement : m_nElements);
+                m_nElements += bEndTag ? 0 : 1;
                 return p + 1;
             }
             if (m_text[p] == '/' && p + 1 < n && m_text[p + 1] == '>') {
+                KeepIfWide(m_nElements++);
                 return p + 2;
             }
             const std::size_t nStart = p;
             p = SkipName(p);
             if (p == nStart) {
-                return n;
+                return Malformed();
             }
-            m_nComparisonTotal += nEarlier * (kCallCost + (p - nStart));
+            const std::size_t nEarlier = m_attributes.size();
+            const std::size_t nEarlierInGroup = nEarlier % kWideAttributes;
+            m_nComparisonTotal += nEarlierInGroup * (kCallCost + (p - nStart));
             m_nComparisons += nEarlier;
-            ++nEarlier;
+            const std::size_t nNameEnd = p;
             p = SkipWhitespace(p);
             if (p >= n || m_text[p] != '=') {
-                return n;
+                return Malformed();
             }
             p = SkipWhitespace(p + 1);
             if (p >= n || (m_text[p] != '"' && m_text[p] != '\'')) {
-                return n;
+                return Malformed();
             }
             const std::size_t nValue = p + 1;
             p = m_text.find(m_text[p], nValue);
             if (p == std::string_view::npos) {
-                return n;
+                return Malformed();
             }
             PriceReferences(nValue, p);
             ++p;
+            m_attributes.push_back({nStart, nNameEnd, p});
+        }
+    }
+
+    // The end of a tag that tinyxml2 refuses.
+    std::size_t Malformed() {
+        m_bMalformedWideTag = m_bMalformedWideTag || m_attributes.size() >= kWideAttributes;
+        return m_text.size();
+    }
+
+    void KeepIfWide(std::size_t nElement) {
+        if (m_attributes.size() > kWideAttributes) {
+            m_wideTags.push_back({nElement, std::move(m_attributes)});
         }
     }
 
@@ -252,6 +301,10 @@ private:
         std::uint64_t nSearchedBytes = 0;
     };
 
+    std::vector<Attribute> m_attributes;  // of the tag being read
+    std::vector<WideTag> m_wideTags;
+    std::size_t m_nElements = 0;
+    bool m_bMalformedWideTag = false;
     std::uint64_t m_nComparisonTotal = 0;
     std::uint64_t m_nComparisons = 0;
     References m_references;
