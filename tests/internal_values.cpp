@@ -38,19 +38,6 @@ void InEachLocale(Check check) {
     }
 }
 
-SYSTEMTIME SomeTime() {
-    SYSTEMTIME st;
-    st.wYear = 2024;
-    st.wMonth = 5;
-    st.wDayOfWeek = 3;
-    st.wDay = 15;
-    st.wHour = 12;
-    st.wMinute = 30;
-    st.wSecond = 45;
-    st.wMilliseconds = 500;
-    return st;
-}
-
 // Equal including the sign of zero and, for NaN, the sign bit.
 template <class T>
 ::testing::AssertionResult SameFloating(T expected, T actual) {
