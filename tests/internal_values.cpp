@@ -12,6 +12,8 @@
 #include <locale>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "failing_allocator.h"
 #include "test_support.h"
@@ -57,6 +59,21 @@ std::string TextOf(const T& Value) {
     EXPECT_EQ(zrXmlValue(Value).Text(), set.Text());
     return set.GetXmlValueString();
 }
+
+// Whether SetXmlValue takes a T. Only the five numeric forms (and the text and
+// date/time overloads) may: any other arithmetic type must not compile.
+template <class T, class = void>
+struct TakesNumber : std::false_type {};
+template <class T>
+struct TakesNumber<T, decltype(void(std::declval<zrXmlValue&>().SetXmlValue(std::declval<const T&>())))>
+    : std::integral_constant<bool, std::is_constructible<zrXmlValue, const T&>::value> {};
+static_assert(TakesNumber<int>::value && TakesNumber<unsigned int>::value && TakesNumber<float>::value &&
+                  TakesNumber<double>::value && TakesNumber<unsigned long long>::value,
+              "the five numeric forms");
+static_assert(!TakesNumber<bool>::value && !TakesNumber<char>::value && !TakesNumber<long>::value &&
+                  !TakesNumber<short>::value && !TakesNumber<long double>::value &&
+                  !std::is_constructible<zrXmlValue, const long&>::value,
+              "no other arithmetic type");
 
 TEST(ValueTextForms, FloatingPointExamplesInBothWidths) {
     struct Row {

@@ -5,7 +5,8 @@
 #include <string>
 
 // The number in its text form: general notation with 6 significant digits for
-// floating point, plain decimal for integers. Throws only on lack of memory.
+// floating point, plain decimal for integers. Throws only on lack of memory,
+// or std::length_error should a text ever outgrow its rendering buffer.
 template <class T>
 std::string NumberToText(const T& Value);
 
