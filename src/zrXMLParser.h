@@ -1,5 +1,7 @@
 // Internal declarations: the document, the element node, the text value and
 // the attribute record. Nothing here is exported from the shared library.
+// docs/internals.md maps the sources, says where each family of the form
+// table below is expanded, and how a typed operation is added.
 #ifndef ZRXMLPARSER_H
 #define ZRXMLPARSER_H
 
