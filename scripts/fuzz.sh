@@ -11,8 +11,10 @@
 #   scripts/fuzz.sh merge [--from DIR] [name...]
 #       Minimises each committed corpus: libFuzzer's -merge=1 copies into a
 #       fresh folder only the inputs of fuzz/corpus/<name>/ (and DIR/<name>/)
-#       that add coverage, and that folder replaces fuzz/corpus/<name>/. An
-#       input kept from the committed corpus keeps its file name.
+#       that reach code no other kept input reaches (hit counts don't count,
+#       which keeps the corpus small), and that folder replaces
+#       fuzz/corpus/<name>/. An input kept from the committed corpus keeps
+#       its file name.
 #
 # Without names, every target. A file fuzz/fuzz_<name>.dict, if there is one,
 # is passed to its target as a dictionary.
@@ -82,7 +84,7 @@ for name in "${names[@]}"; do
         fresh="$work/$name"
         mkdir -p "$fresh"
         echo "--- merging ${sources[*]} for $name"
-        nice "build-fuzz/fuzz/$name" -merge=1 "${options[@]}" "$fresh" "${sources[@]}" || {
+        nice "build-fuzz/fuzz/$name" -merge=1 -use_counters=0 "${options[@]}" "$fresh" "${sources[@]}" || {
             failed+=("$name")
             continue
         }
@@ -99,7 +101,7 @@ for name in "${names[@]}"; do
         rm -rf "$corpus"
         mkdir -p "$corpus"
         cp -R "$fresh/." "$corpus/"
-        echo "$name: $(find "$corpus" -type f | wc -l) inputs, $(du -sk "$corpus" | cut -f1) KB"
+        echo "$name: $(find "$corpus" -type f | wc -l) inputs, $(cat "$corpus"/* | wc -c) bytes"
     fi
 done
 
