@@ -11,7 +11,7 @@ template <class T>
 std::string NumberToText(const T& Value);
 
 // Replaces strText with the text form of Value, as NumberToText gives it but
-// without building a temporary string. If rendering throws (lack of memory),
+// without building a temporary string. If rendering throws (see above),
 // strText keeps its content.
 template <class T>
 void AssignNumberText(const T& Value, std::string& strText);
