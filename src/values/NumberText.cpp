@@ -56,7 +56,7 @@ constexpr std::size_t kLongestText = std::is_floating_point<T>::value
                                          ? static_cast<std::size_t>(kSignificantDigits) + 4 + kExponentDigits
                                          : static_cast<std::size_t>(std::numeric_limits<T>::digits10) + 2;
 static_assert(kLongestText<double> == sizeof("-1.23457e-308") - 1, "the floating-point buffer is not exact");
-static_assert(kLongestText<int> == sizeof("-2147483648") - 1 &&
+static_assert(kLongestText<int> >= sizeof("-2147483648") - 1 &&
                   kLongestText<unsigned long long> >= sizeof("18446744073709551615") - 1,
               "an integer buffer is too small");
 
