@@ -1,5 +1,7 @@
 // Internal declarations: the document, the element node, the text value and
 // the attribute record. Nothing here is exported from the shared library.
+// docs/internals.md maps the sources, says where each family of the form
+// table below is expanded, and how a typed operation is added.
 #ifndef ZRXMLPARSER_H
 #define ZRXMLPARSER_H
 
@@ -30,6 +32,14 @@ class XMLElement;
     X(unsigned long long, ULONGLONG) \
     X(SYSTEMTIME, TIME)
 
+// The five numeric forms: the arithmetic types of the table above. The value
+// templates take these and no other type, so a bool, a long or a char fails
+// to compile instead of failing to link.
+#define ZR_IS_FORM_TYPE(Type, Word) std::is_same<T, Type>::value ||
+template <class T>
+constexpr bool kIsNumberForm = std::is_arithmetic<T>::value && (ZR_VALUE_FORMS(ZR_IS_FORM_TYPE) false);
+#undef ZR_IS_FORM_TYPE
+
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();
 
@@ -59,7 +69,7 @@ public:
     zrXmlValue() = default;
     explicit zrXmlValue(const std::string& Value) : m_strTextValue(Value) {}
     explicit zrXmlValue(std::string&& Value) : m_strTextValue(std::move(Value)) {}
-    template <class T, class = typename std::enable_if<std::is_arithmetic<T>::value>::type>
+    template <class T, class = typename std::enable_if<kIsNumberForm<T>>::type>
     explicit zrXmlValue(const T& Value) {
         SetXmlValue(Value);
     }
@@ -67,7 +77,7 @@ public:
 
     int SetXmlValue(const std::string& Value);
     // Renders the number as text; 0 (text unchanged) if rendering failed.
-    template <class T, class = typename std::enable_if<std::is_arithmetic<T>::value>::type>
+    template <class T, class = typename std::enable_if<kIsNumberForm<T>>::type>
     int SetXmlValue(const T& Value);
     int SetXmlValue(const SYSTEMTIME& Value);
 

@@ -263,8 +263,48 @@ TEST(NumberPaths, ReadsMatchBoostAtRoundingBoundaries) {
     }
 }
 
+// The bytes just outside the digit range ('/' before '0', ':' after '9')
+// wherever a digit may stand: first, last, after the point, in the exponent.
+TEST(NumberPaths, ReadsMatchBoostNextToTheDigitRange) {
+    const char* texts[] = {":",          "/",    "1:",  "1/",          ":1",
+                           "/1",         "-:",   "+:",  "-1:",         "9:",
+                           "0:",         "1:0",  "1.:", "1./",         ".:",
+                           "1.5:",       "1e:",  "1e/", "1e5:",        "1e-:",
+                           "9/9",        "99:9", "-/",  "4294967295:", "18446744073709551615:",
+                           "2147483648:"};
+    for (const char* text : texts) {
+        ExpectSameReadAllForms(text);
+    }
+}
+
+// Tiny magnitudes written with leading zeros before and after the point and an
+// exponent that brings them only part of the way back, in both signs: the
+// read must give the nearest subnormal or a zero of the right sign.
+TEST(NumberPaths, ReadsMatchBoostForUnderflowWithLeadingZerosAndExponents) {
+    const char* signs[] = {"", "-", "+"};
+    const char* integers[] = {"", "0", "0000000"};
+    const char* points[] = {"", "."};
+    const std::size_t zeroRuns[] = {0, 1, 37, 38, 44, 45, 46, 104, 306, 307, 322, 323, 324, 400};
+    const char* digits[] = {"669", "939072", "1", "9", "4940656458412465441765687928682213723651"};
+    const char* exponents[] = {"", "E20", "e+20", "e38", "e45", "e46", "e300", "e-5", "E400", "e-0"};
+    for (const char* sign : signs) {
+        for (const char* integer : integers) {
+            for (const char* point : points) {
+                for (const std::size_t nZeros : zeroRuns) {
+                    for (const char* digit : digits) {
+                        for (const char* exponent : exponents) {
+                            ExpectSameReadAllForms(std::string(sign) + integer + point + std::string(nZeros, '0') +
+                                                   digit + exponent);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(NumberPaths, ReadsMatchBoostForRandomTexts) {
-    const std::string alphabet = "0123456789+-.eEinfatyINFATY() x,";
+    const std::string alphabet = "0123456789+-.eEinfatyINFATY() x,:/";
     std::mt19937_64 random(kRandomStart + 2);
     for (int i = 0; i < 20000; ++i) {
         std::string text(1 + random() % 10, ' ');

@@ -12,6 +12,8 @@
 #include <locale>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "failing_allocator.h"
 #include "test_support.h"
@@ -38,19 +40,6 @@ void InEachLocale(Check check) {
     }
 }
 
-SYSTEMTIME SomeTime() {
-    SYSTEMTIME st;
-    st.wYear = 2024;
-    st.wMonth = 5;
-    st.wDayOfWeek = 3;
-    st.wDay = 15;
-    st.wHour = 12;
-    st.wMinute = 30;
-    st.wSecond = 45;
-    st.wMilliseconds = 500;
-    return st;
-}
-
 // Equal including the sign of zero and, for NaN, the sign bit.
 template <class T>
 ::testing::AssertionResult SameFloating(T expected, T actual) {
@@ -70,6 +59,21 @@ std::string TextOf(const T& Value) {
     EXPECT_EQ(zrXmlValue(Value).Text(), set.Text());
     return set.GetXmlValueString();
 }
+
+// Whether SetXmlValue takes a T. Only the five numeric forms (and the text and
+// date/time overloads) may: any other arithmetic type must not compile.
+template <class T, class = void>
+struct TakesNumber : std::false_type {};
+template <class T>
+struct TakesNumber<T, decltype(void(std::declval<zrXmlValue&>().SetXmlValue(std::declval<const T&>())))>
+    : std::integral_constant<bool, std::is_constructible<zrXmlValue, const T&>::value> {};
+static_assert(TakesNumber<int>::value && TakesNumber<unsigned int>::value && TakesNumber<float>::value &&
+                  TakesNumber<double>::value && TakesNumber<unsigned long long>::value,
+              "the five numeric forms");
+static_assert(!TakesNumber<bool>::value && !TakesNumber<char>::value && !TakesNumber<long>::value &&
+                  !TakesNumber<short>::value && !TakesNumber<long double>::value &&
+                  !std::is_constructible<zrXmlValue, const long&>::value,
+              "no other arithmetic type");
 
 TEST(ValueTextForms, FloatingPointExamplesInBothWidths) {
     struct Row {
@@ -194,6 +198,11 @@ TEST(ValueReading, AcceptanceRules) {
         {"18446744073709551616", 0, 0, 0, 18446744073709551616.0f, 18446744073709551616.0},
         {"-18446744073709551615", 0, 0, 1ull, -18446744073709551615.0f, -18446744073709551615.0},
         {"99999999999999999999999", 0, 0, 0, 99999999999999999999999.0f, 99999999999999999999999.0},
+        // ':' is the byte after '9', '/' the one before '0'.
+        {":", 0, 0, 0, 0, 0},
+        {"1:", 0, 0, 0, 0, 0},
+        {"/", 0, 0, 0, 0, 0},
+        {"1/", 0, 0, 0, 0, 0},
         // Decimal point forms.
         {".5", 0, 0, 0, 0.5f, 0.5},
         {"5.", 0, 0, 0, 5, 5},
@@ -217,6 +226,9 @@ TEST(ValueReading, AcceptanceRules) {
         {"4.9406564584124654e-324", 0, 0, 0, 0, std::numeric_limits<double>::denorm_min()},
         {"1e-400", 0, 0, 0, 0, 0},
         {"-1e-400", 0, 0, 0, -0.0f, -0.0},
+        {"-0000000." + std::string(46, '0') + "669", 0, 0, 0, -0.0f, -6.69e-47},
+        {"-0." + std::string(104, '0') + "939072E20", 0, 0, 0, -0.0f, -9.39072e-85},
+        {"0." + std::string(400, '0') + "1e80", 0, 0, 0, 0, 1e-321},
         // The words inf, infinity and nan.
         {"inf", 0, 0, 0, kFloatInf, kDoubleInf},
         {"Infinity", 0, 0, 0, kFloatInf, kDoubleInf},

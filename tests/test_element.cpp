@@ -13,11 +13,6 @@
 
 namespace {
 
-SYSTEMTIME SomeTime() {
-    SYSTEMTIME st = {2024, 5, 3, 15, 12, 30, 45, 500};
-    return st;
-}
-
 // Every result of repeated FindChildElement / FindOffspringElement calls until
 // the first null.
 std::vector<KQ::iXmlElement*> ChildWalk(KQ::iXmlElement* pParent, const std::string& strName) {

@@ -6,17 +6,12 @@
 #include <type_traits>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
 
 static_assert(!std::is_copy_constructible<KQ::KQ_GXMLParser>::value, "a facade must not be copyable");
 static_assert(!std::is_copy_assignable<KQ::KQ_GXMLParser>::value, "a facade must not be assignable");
-
-std::string Doc(KQ::iXmlElement* pElement) {
-    std::string strXml = "stale";
-    EXPECT_EQ(pElement->GetElementDoc(strXml), 1);
-    return strXml;
-}
 
 TEST(FacadeRoot, FreshRootIsEmpty) {
     KQ::KQ_GXMLParser parser;

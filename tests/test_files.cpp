@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ using KQ::KQ_GXMLParser;
 class Files : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kq_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        std::string strPattern = TempPath("files_XXXXXX");
+        ASSERT_NE(mkdtemp(&strPattern[0]), nullptr);
+        m_dir = strPattern;
     }
     void TearDown() override {
         std::error_code ignored;

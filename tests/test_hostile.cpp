@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "test_support.h"
 
 namespace {
 
@@ -48,10 +49,6 @@ extern "C" size_t fread(void* __restrict pBuffer, size_t nSize, size_t nCount, F
 }
 
 namespace {
-
-std::string TempPath(const std::string& strName) {
-    return ::testing::TempDir() + "kq_hostile_" + std::to_string(getpid()) + "_" + strName;
-}
 
 void WriteFile(const std::string& strPath, const std::string& strContent) {
     std::ofstream(strPath, std::ios::binary) << strContent;

@@ -1,6 +1,12 @@
 // Differential test of the printer: random trees are built through the public
 // interface and mirrored into a tinyxml2 document, and tinyxml2's own printer
 // must produce the same bytes as GetElementDoc.
+//
+// The oracle is whatever the installed tinyxml2 prints, while the output
+// format is the library's own and does not follow tinyxml2 from version to
+// version. A tinyxml2 that prints differently makes this test fail without a
+// fault in the library; the byte-exact expectations in test_writing.cpp are
+// what guards the format.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 

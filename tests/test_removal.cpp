@@ -1,20 +1,15 @@
 // The typed reads of a named child and the two forms of RemoveChildElement.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "tree_script.h"
 
 using namespace tree_script;
 
 namespace {
-
-bool IsZero(const SYSTEMTIME& time) {
-    static const SYSTEMTIME zero = {};
-    return std::memcmp(&time, &zero, sizeof time) == 0;
-}
 
 TEST(ChildReads, FirstMatchOnlyInEveryForm) {
     KQ::KQ_GXMLParser parser;
@@ -51,7 +46,7 @@ TEST(ChildReads, FirstMatchOnlyInEveryForm) {
             EXPECT_EQ(root->GetChildElementFloat(row.name), row.fFloat);
             EXPECT_EQ(root->GetChildElementDouble(row.name), row.dDouble);
             EXPECT_EQ(root->GetChildElementULONGLONG(row.name), row.nUlonglong);
-            EXPECT_TRUE(IsZero(root->GetChildElementTIME(row.name)));
+            EXPECT_TRUE(IsAllZero(root->GetChildElementTIME(row.name)));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <functional>
@@ -17,11 +18,23 @@ inline bool IsAllZero(const SYSTEMTIME& st) {
            st.wSecond == 0 && st.wMilliseconds == 0;
 }
 
-// The element and its subtree as printed XML text.
+// A date/time with every field non-zero, so a form that kept any of it shows.
+inline SYSTEMTIME SomeTime() {
+    SYSTEMTIME st = {2024, 5, 3, 15, 12, 30, 45, 500};
+    return st;
+}
+
+// The element and its subtree as printed XML text. The output text starts
+// non-empty, so a print that appended instead of replacing would show.
 inline std::string Doc(KQ::iXmlElement* pElement) {
-    std::string strXml;
+    std::string strXml = "stale";
     EXPECT_EQ(pElement->GetElementDoc(strXml), 1);
     return strXml;
+}
+
+// A path in the test framework's temporary folder, distinct per process.
+inline std::string TempPath(const std::string& strName) {
+    return ::testing::TempDir() + "kq_" + std::to_string(getpid()) + "_" + strName;
 }
 
 // Runs body to its end on a thread with the given stack size, so that any

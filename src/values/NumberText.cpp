@@ -1,3 +1,9 @@
+// Conversions between numbers and text, in two paths that give the same
+// results. Under the classic global locale the numbers are rendered with
+// std::to_chars and read with std::from_chars behind a grammar of our own that
+// accepts exactly what Boost.LexicalCast accepts; under any other locale they
+// go through Boost.Format and Boost.LexicalCast, which follow the locale.
+// tests/internal_number_paths.cpp holds the two paths equal.
 #include "NumberText.h"
 
 #include <charconv>
@@ -7,6 +13,7 @@
 #include <locale>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 
@@ -54,24 +61,48 @@ namespace {
 // Taking the global locale costs a lock, so each conversion asks only once.
 bool IsClassicLocale() { return std::locale() == std::locale::classic(); }
 
+// The precision of a stream in its default state.
+constexpr int kSignificantDigits = 6;
+
+// A double's decimal exponent, subnormals included, has at most three digits.
+constexpr std::size_t kExponentDigits = 3;
+static_assert(std::numeric_limits<double>::max_exponent10 < 1000 &&
+                  std::numeric_limits<double>::min_exponent10 - std::numeric_limits<double>::max_digits10 > -1000,
+              "the exponent of a double no longer fits kExponentDigits");
+
+// Room for the longest text of each form. An integer has at most digits10 + 1
+// digits and a sign: -2147483648, 18446744073709551615. Scientific notation
+// has the significant digits, a sign, a point, 'e', the exponent's sign and
+// its digits: -1.23457e-308. Fixed notation, used only for decimal exponents
+// from -4 to kSignificantDigits - 1, is never longer than that.
+template <class T>
+constexpr std::size_t kLongestText = std::is_floating_point<T>::value
+                                         ? static_cast<std::size_t>(kSignificantDigits) + 4 + kExponentDigits
+                                         : static_cast<std::size_t>(std::numeric_limits<T>::digits10) + 2;
+static_assert(kLongestText<double> == sizeof("-1.23457e-308") - 1, "the floating-point buffer is not exact");
+static_assert(kLongestText<int> >= sizeof("-2147483648") - 1 &&
+                  kLongestText<unsigned long long> >= sizeof("18446744073709551615") - 1,
+              "an integer buffer is too small");
+
 // The stream's default state prints floating point like %g: 6 significant
 // digits, trailing zeros dropped, inf / nan with their sign. A float is
 // widened first, as the stream does. Returns the end of the text written from
-// pFirst, which needs room for kLongestText<T> characters.
+// pFirst, which needs room for kLongestText<T> characters. Should the text
+// ever not fit, this throws rather than leave unspecified bytes behind.
 template <class T>
 char* FastNumberToText(const T& Value, char* pFirst, char* pLast) {
+    std::to_chars_result result{};
     if constexpr (std::is_floating_point<T>::value) {
-        return std::to_chars(pFirst, pLast, static_cast<double>(Value), std::chars_format::general, 6).ptr;
+        result =
+            std::to_chars(pFirst, pLast, static_cast<double>(Value), std::chars_format::general, kSignificantDigits);
     } else {
-        return std::to_chars(pFirst, pLast, Value).ptr;
+        result = std::to_chars(pFirst, pLast, Value);
     }
+    if (result.ec != std::errc()) {
+        throw std::length_error("number text longer than its buffer");
+    }
+    return result.ptr;
 }
-
-// The longest texts are -2147483648, 18446744073709551615 and -1.23457e-308.
-template <class T>
-constexpr std::size_t kLongestText = std::is_floating_point<T>::value
-                                         ? 13
-                                         : static_cast<std::size_t>(std::numeric_limits<T>::digits10) + 2;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

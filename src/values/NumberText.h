@@ -5,12 +5,13 @@
 #include <string>
 
 // The number in its text form: general notation with 6 significant digits for
-// floating point, plain decimal for integers. Throws only on lack of memory.
+// floating point, plain decimal for integers. Throws only on lack of memory,
+// or std::length_error should a text ever outgrow its rendering buffer.
 template <class T>
 std::string NumberToText(const T& Value);
 
 // Replaces strText with the text form of Value, as NumberToText gives it but
-// without building a temporary string. If rendering throws (lack of memory),
+// without building a temporary string. If rendering throws (see above),
 // strText keeps its content.
 template <class T>
 void AssignNumberText(const T& Value, std::string& strText);

@@ -1,3 +1,7 @@
+// The text value: the text is the value of record, and every typed form is
+// converted from it, or into it, at the moment of the call (NumberText.cpp
+// does the conversions). The date/time form carries no data: setting it
+// keeps the text and reading it gives all zeros.
 #include <exception>
 
 #include "NumberText.h"
