@@ -93,7 +93,7 @@ for name in "${names[@]}"; do
             for file in "$corpus"/*; do
                 [ -f "$file" ] || continue
                 hash="$(sha1sum "$file" | cut -d' ' -f1)"
-                if [ -f "$fresh/$hash" ]; then
+                if [ -f "$fresh/$hash" ] && [ "$hash" != "$(basename "$file")" ]; then
                     mv "$fresh/$hash" "$fresh/$(basename "$file")"
                 fi
             done
