@@ -55,6 +55,14 @@ bool OnlyMarkAndWhitespace(std::string_view text) {
     return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(p), text.end(), IsTinyxml2Whitespace);
 }
 
+// Appends the parsed element's attributes, in the order written, as records
+// with their decoded values.
+void AppendAttributes(const tinyxml2::XMLElement& xmlElement, std::vector<zrAttribute>& attributes) {
+    for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
+        attributes.emplace_back(a->Name(), zrXmlValue(std::string(a->Value())));
+    }
+}
+
 // Reads the attributes of the wide tags of text as tinyxml2 would; false when
 // tinyxml2 would refuse one of them (a malformed attribute or a name used
 // twice in a tag).
@@ -87,9 +95,7 @@ bool ReadWideTags(std::string_view text, const std::vector<ReadCost::WideTag>& t
                 return false;
             }
             if (bElement) {
-                for (auto* a = doc.RootElement()->FirstAttribute(); a != nullptr; a = a->Next()) {
-                    attributes.emplace_back(a->Name(), zrXmlValue(std::string(a->Value())));
-                }
+                AppendAttributes(*doc.RootElement(), attributes);
             }
         }
         if (bElement) {
@@ -225,9 +231,7 @@ bool zrXmlElement::ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttr
             ++nAttributes;
         }
         m_vrAttribute.reserve(nAttributes);
-        for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
-            m_vrAttribute.emplace_back(a->Name(), zrXmlValue(std::string(a->Value())));
-        }
+        AppendAttributes(xmlElement, m_vrAttribute);
     }
 
     std::size_t nChildren = 0;

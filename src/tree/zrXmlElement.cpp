@@ -120,10 +120,7 @@ void zrXmlElement::NoteInsertion(std::size_t nPlace) {
         m_pDescents = std::make_unique<std::vector<std::size_t>>();
     }
     std::vector<std::size_t>& descents = *m_pDescents;
-    const std::size_t nNeeded = descents.size() + (bBefore ? 1 : 0) + (bAfter ? 1 : 0);
-    if (nNeeded > descents.capacity()) {
-        descents.reserve(std::max(nNeeded, 2 * descents.size()));
-    }
+    ReserveGrowing(descents, (bBefore ? 1 : 0) + (bAfter ? 1 : 0));
     auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
     if (it != descents.end() && *it == nPlace) {
         it = descents.erase(it);
