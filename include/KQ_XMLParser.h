@@ -189,6 +189,41 @@ struct iXmlElement {
     virtual SYSTEMTIME GetElementTIME() = 0;
 };
 
+// Why the last Parser, LoadFromFile or SaveToFile of a facade failed. The
+// values never change; a later release may add codes, so a host's switch over
+// them needs a default branch.
+enum class XmlError : int {
+    None = 0,  // the last call succeeded, or none was made yet
+
+    // Files (LoadFromFile). GetErrorSystemCode gives the system's errno.
+    FileNotOpened = 1,   // missing, no permission, path too long, ...
+    FileNotRead = 2,     // opened, but reading failed
+    FileNotRegular = 3,  // a directory, FIFO, device or socket
+    // Texts (Parser and LoadFromFile) that hold nothing to read.
+    EmptyText = 4,            // no bytes, only whitespace, or a zero byte first
+    UnsupportedEncoding = 5,  // a UTF-16 or UTF-32 byte-order mark
+
+    // Malformed text: the position of the fault is given.
+    UnclosedElement = 10,          // the text ends inside an element
+    MismatchedEndTag = 11,         // GetErrorStartLine gives the start tag's line
+    MalformedAttribute = 12,       // no name, no '=', or a value without quotes
+    RepeatedAttribute = 13,        // two attributes of one name in one tag
+    UnterminatedComment = 14,      // "<!--" without "-->"
+    UnterminatedCData = 15,        // "<![CDATA[" without "]]>"
+    UnterminatedDeclaration = 16,  // "<?" without "?>"
+    UnterminatedDocType = 17,      // "<!" without ">"
+    BadName = 18,                  // a tag without a valid element name
+    MalformedTag = 19,             // a start or end tag not closed by '>' or "/>"
+    UnexpectedEndTag = 20,         // an end tag with no element open
+    UnterminatedText = 21,         // text that no tag follows
+    TooDeep = 22,                  // nesting past the reader's limit
+
+    // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
+    SaveNotOpened = 30,   // the file (or its replacement) can't be created
+    SaveNotWritten = 31,  // a write failed, such as on a full device
+    SaveNotClosed = 32    // flushing or closing the file failed
+};
+
 class KQ_XMLPARSER_API KQ_GXMLParser {
 public:
     KQ_GXMLParser();
@@ -219,6 +254,27 @@ public:
     // GetCreateRootElement renames it first; nothing is created.
     iXmlElement* GetRootElement();
     iXmlElement* GetCreateRootElement(const std::string& strElementName);
+
+    // Why the last Parser, LoadFromFile or SaveToFile of this facade failed;
+    // every successful call clears it. Added in 1.1.0.
+    //  GetErrorCode        XmlError::None after a success
+    //  GetErrorSystemCode  errno of the failed system call, else 0
+    //  GetErrorLine, GetErrorColumn, GetErrorOffset
+    //                      where a malformed text's fault is: line and column
+    //                      from 1 (the column in bytes), the offset in bytes
+    //                      from 0; all 0 for other failures
+    //  GetErrorStartLine   for MismatchedEndTag the line of the start tag,
+    //                      else 0
+    //  GetErrorMessage     one line for a person, such as "line 3, column 14:
+    //                      end tag </b> does not match <a> opened on line 2";
+    //                      empty after a success
+    XmlError GetErrorCode() const;
+    int GetErrorSystemCode() const;
+    int GetErrorLine() const;
+    int GetErrorColumn() const;
+    unsigned long long GetErrorOffset() const;
+    int GetErrorStartLine() const;
+    std::string GetErrorMessage() const;
 
     KQ_GXMLParser(const KQ_GXMLParser&) = delete;
     KQ_GXMLParser& operator=(const KQ_GXMLParser&) = delete;

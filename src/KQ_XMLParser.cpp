@@ -32,4 +32,20 @@ iXmlElement* KQ_GXMLParser::GetCreateRootElement(const std::string& strElementNa
     return m_pzrParser ? m_pzrParser->GetCreateRootElement(strElementName) : nullptr;
 }
 
+XmlError KQ_GXMLParser::GetErrorCode() const { return m_pzrParser ? m_pzrParser->LastFault().code : XmlError::None; }
+
+int KQ_GXMLParser::GetErrorSystemCode() const { return m_pzrParser ? m_pzrParser->LastFault().nSystemCode : 0; }
+
+int KQ_GXMLParser::GetErrorLine() const { return m_pzrParser ? m_pzrParser->LastFault().nLine : 0; }
+
+int KQ_GXMLParser::GetErrorColumn() const { return m_pzrParser ? m_pzrParser->LastFault().nColumn : 0; }
+
+unsigned long long KQ_GXMLParser::GetErrorOffset() const { return m_pzrParser ? m_pzrParser->LastFault().nOffset : 0; }
+
+int KQ_GXMLParser::GetErrorStartLine() const { return m_pzrParser ? m_pzrParser->LastFault().nStartLine : 0; }
+
+std::string KQ_GXMLParser::GetErrorMessage() const {
+    return m_pzrParser ? FaultMessage(m_pzrParser->LastFault()) : std::string();
+}
+
 }  // namespace KQ

@@ -215,6 +215,35 @@ private:
     std::string m_nLastFindOffspringElement;
 };
 
+// Why the document's last read or save failed. The position fields are for
+// malformed text only; strSubject holds what the message quotes (a path, or
+// the two names of a mismatched end tag) and stays empty when it could not be
+// allocated, in which case the message leaves it out.
+struct zrXmlFault {
+    KQ::XmlError code = KQ::XmlError::None;
+    int nSystemCode = 0;
+    std::size_t nOffset = 0;
+    int nLine = 0;
+    int nColumn = 0;
+    int nStartLine = 0;
+    std::string strSubject;
+    std::string strSubject2;
+};
+
+// Where a reader stopped in a refused text: the kind of fault, its byte offset
+// and, for a mismatched end tag, the offset of the start tag and both names.
+// Lines are counted from these only when the text is refused.
+struct zrReadFault {
+    KQ::XmlError code = KQ::XmlError::None;
+    std::size_t nOffset = 0;
+    std::size_t nStartOffset = 0;
+    std::string_view found;
+    std::string_view expected;
+};
+
+// One line for a person, composed from the record: empty for None.
+std::string FaultMessage(const zrXmlFault& fault);
+
 class zrXMLParser {
 public:
     zrXMLParser() = default;
@@ -229,8 +258,17 @@ public:
     KQ::iXmlElement* GetRootElement();
     KQ::iXmlElement* GetCreateRootElement(const std::string& strElementName);
 
+    const zrXmlFault& LastFault() const { return m_Fault; }
+
 private:
+    // The one owner of m_Fault: every read and save ends in exactly one of
+    // these. They never throw; a subject that can't be copied is left out.
+    int Succeed();
+    int FailRead(const zrReadFault& fault, std::string_view text);
+    int Fail(KQ::XmlError code, int nSystemCode, std::string_view subject);
+
     zrXmlElement m_RootElement;
+    zrXmlFault m_Fault;
 };
 
 #endif

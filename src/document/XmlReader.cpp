@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileText.h"
 #include "ReadCost.h"
 #include "zrXMLParser.h"
 
@@ -137,44 +139,22 @@ int ReadText(std::string_view text, zrXmlElement& root) {
     return root.ParserElement(doc.RootElement(), wide);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
-
-// Reads the whole file the way tinyxml2's LoadFile does (mode "rb", a read
-// probe, the size from the end position, one read of that size), so that the
-// text can be priced before it is parsed. False when any step fails.
-bool ReadFile(const std::string& strFileName, std::string& strText) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(strFileName.c_str(), "rb"));
-    std::FILE* pFile = file.get();
-    if (pFile == nullptr || std::fgetc(pFile) == EOF) {
-        return false;
-    }
-    if (std::fseek(pFile, 0, SEEK_END) != 0) {
-        return false;
-    }
-    const long nLength = std::ftell(pFile);
-    if (nLength <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    strText.resize(static_cast<std::size_t>(nLength));
-    return std::fread(&strText[0], 1, strText.size(), pFile) == strText.size();
-}
-
 }  // namespace
 
-int zrXMLParser::Parser(const std::string& strXml) { return ReadText(strXml, m_RootElement); }
+int zrXMLParser::Parser(const std::string& strXml) {
+    return ReadText(strXml, m_RootElement) ? Succeed() : Fail(KQ::XmlError::MalformedTag, 0, std::string_view());
+}
 
 int zrXMLParser::LoadFromFile(const std::string& strFileName) {
     // An embedded zero byte would silently name another file.
     if (strFileName.find('\0') != std::string::npos) {
-        return 0;
+        return Fail(KQ::XmlError::FileNotOpened, ENOENT, strFileName);
     }
-    std::string strText;
-    if (!ReadFile(strFileName, strText)) {
-        return 0;
+    zrFileText file;
+    if (!file.Open(strFileName)) {
+        return Fail(file.Code(), file.SystemCode(), strFileName);
     }
-    return ReadText(strText, m_RootElement);
+    return ReadText(file.Text(), m_RootElement) ? Succeed() : Fail(KQ::XmlError::MalformedTag, 0, std::string_view());
 }
 
 // The whole import is built aside and then moved into this element with
