@@ -152,10 +152,21 @@ public:
     std::string GetElementName() override;
 
     zrXmlValue& GetElementValue() { return m_ElementValue; }
-    // The attributes that were read aside from tinyxml2's parse (see
-    // XmlReader.cpp).
+    // Building from text. The reader fills a staged element, made with
+    // StageFor, and merges it into the target only once the whole text has
+    // been read; MergeRead can fail only before it changes anything.
+    void StageFor(const zrXmlElement& target) { m_nDepthIndex = target.m_nDepthIndex; }
+    // A fresh child, attached as AddElement attaches one.
+    zrXmlElement& AppendReadChild();
+    void SetReadName(std::string_view name) { m_strElementName.assign(name); }
+    void SetReadValue(std::string&& strValue) { m_ElementValue = zrXmlValue(std::move(strValue)); }
+    void AppendReadAttribute(std::string_view name, std::string&& strValue);
+    // Name, and value when bValue, replaced; attributes and children appended.
+    void MergeRead(zrXmlElement&& staged, bool bValue);
+
     struct WideAttributes;
     int ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttributes& wide);
+    bool ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide);
 
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
@@ -166,8 +177,6 @@ public:
 private:
     // The first record of that name, read in place; null when there is none.
     const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
-    // Imports a parsed element into this fresh one; true when it took a value.
-    bool ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide);
     iXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
     int AddElement(std::shared_ptr<zrXmlElement> setChildElement);
     int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);

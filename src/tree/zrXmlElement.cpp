@@ -65,6 +65,40 @@ zrXmlElement::~zrXmlElement() {
     }
 }
 
+zrXmlElement& zrXmlElement::AppendReadChild() {
+    auto child = std::make_shared<zrXmlElement>();
+    zrXmlElement& fresh = *child;
+    ReserveAppend(1);
+    AddElement(std::move(child));
+    return fresh;
+}
+
+void zrXmlElement::AppendReadAttribute(std::string_view name, std::string&& strValue) {
+    ReserveGrowing(m_vrAttribute, 1);
+    m_vrAttribute.emplace_back(std::string(name), zrXmlValue(std::move(strValue)));
+}
+
+void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
+    ReserveGrowing(m_vrAttribute, staged.m_vrAttribute.size());
+    ReserveAppend(staged.m_vrChildElement.size());
+
+    static_assert(std::is_nothrow_move_assignable<std::string>::value &&
+                      std::is_nothrow_move_constructible<zrAttribute>::value &&
+                      std::is_nothrow_move_assignable<zrXmlValue>::value,
+                  "the merge is committed with moves that can't throw");
+    m_strElementName = std::move(staged.m_strElementName);
+    if (bValue) {
+        m_ElementValue = std::move(staged.m_ElementValue);
+    }
+    for (zrAttribute& attribute : staged.m_vrAttribute) {
+        m_vrAttribute.push_back(std::move(attribute));
+    }
+    for (std::shared_ptr<zrXmlElement>& child : staged.m_vrChildElement) {
+        AddElement(std::move(child));
+    }
+    staged.m_vrChildElement.clear();
+}
+
 int zrXmlElement::SetElementName(std::string strName) {
     m_strElementName = std::move(strName);
     return 1;
