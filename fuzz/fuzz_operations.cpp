@@ -41,21 +41,26 @@ using search_model::Node;
 
 zrXmlElement* AsNode(iXmlElement* p) { return static_cast<zrXmlElement*>(p); }
 
-// The element's children are the model's, in the model's order.
+// The element's children are the model's, in the model's order, and the
+// list's descents are where its position indices descend.
 void CheckChildren(iXmlElement* pElement, const Node& node) {
-    const auto& children = AsNode(pElement)->Children();
+    const zrChildList& children = AsNode(pElement)->Children();
+    Check(children.Consistent());
     Check(children.size() == node.children.size());
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Check(children[i].get() == node.children[i]->element);
+    std::size_t i = 0;
+    for (const zrXmlElement& child : children) {
+        Check(&child == node.children[i++]->element);
     }
 }
 
 // Gives the model a node for each child the library read into pElement from
-// list place nFrom on, recursively.
+// the nFrom-th on, recursively.
 void MirrorRead(zrXmlElement* pElement, Node& node, std::size_t nFrom) {
-    const auto& children = pElement->Children();
-    for (std::size_t i = nFrom; i < children.size(); ++i) {
-        MirrorRead(children[i].get(), *node.Attach(node.children.size(), children[i]->Name(), children[i].get()), 0);
+    std::size_t i = 0;
+    for (zrXmlElement& child : pElement->Children()) {
+        if (i++ >= nFrom) {
+            MirrorRead(&child, *node.Attach(node.children.size(), child.Name(), &child), 0);
+        }
     }
 }
 
@@ -68,8 +73,8 @@ std::unordered_set<const iXmlElement*> Subtree(zrXmlElement* pTop, bool bInclude
         if (p != pTop || bIncludeTop) {
             found.insert(p);
         }
-        for (const auto& child : p->Children()) {
-            pending.push_back(child.get());
+        for (zrXmlElement& child : p->Children()) {
+            pending.push_back(&child);
         }
     }
     return found;
@@ -144,7 +149,6 @@ private:
                 iXmlElement* pNew =
                     pTarget->InsertChildElementBefore(strName, m_provider.ConsumeFloatingPoint<double>(), pReference);
                 Keep(pNew, node.Attach(nPlace, strName, pNew));
-                CheckChildren(pTarget, node);
                 break;
             }
             case 3: {
@@ -153,7 +157,6 @@ private:
                 iXmlElement* pNew =
                     pTarget->InsertChildElementAfter(strName, m_provider.ConsumeRandomLengthString(16), pReference);
                 Keep(pNew, node.Attach(nPlace, strName, pNew));
-                CheckChildren(pTarget, node);
                 break;
             }
             case 4: {
@@ -183,7 +186,6 @@ private:
                     node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(nPlace));
                 }
                 Forget();
-                CheckChildren(pTarget, node);
                 break;
             }
             case 9: {
@@ -195,7 +197,6 @@ private:
                                     node.children.end());
                 Check(pTarget->RemoveChildElement(strName) == (node.children.size() < nBefore ? 1 : 0));
                 Forget();
-                CheckChildren(pTarget, node);
                 break;
             }
             case 10: {
@@ -231,10 +232,11 @@ private:
                         KeepSubtree(*m_model.children[i]);
                     }
                 }
-                CheckChildren(m_model.element, m_model);
                 break;
             }
         }
+        CheckChildren(pTarget, node);
+        CheckChildren(m_model.element, m_model);
     }
 
     void KeepSubtree(Node& top) {

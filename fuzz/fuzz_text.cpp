@@ -34,8 +34,8 @@ void ClearWhitespaceValues(zrXmlElement& top) {
         if (OnlyWhitespace(element->Text())) {
             element->SetElementValue(std::string());
         }
-        for (const auto& child : element->Children()) {
-            pending.push_back(child.get());
+        for (zrXmlElement& child : element->Children()) {
+            pending.push_back(&child);
         }
     }
 }

@@ -6,6 +6,8 @@
 #define ZRXMLPARSER_H
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,13 +113,104 @@ private:
     std::string m_strAttributeName;
 };
 
+class zrXmlElement;
+
+// The children of one element in document order. Every edit of a child list
+// goes through this class, which also keeps the list's descents: a descent is
+// a list place whose child has a lower position index than the child before
+// it. Between two descents the position indices never decrease, so a search
+// can skip the children that can't be above its cursor. For example, children
+// whose position indices read
+//     1 2 5 3 4
+// (four appended, then one inserted in front of the third) have one descent,
+// at the place of the 3. A list that was only appended to, or read, has none.
+class zrChildList {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Goes through the children in list order. The list owns its entries,
+    // not the elements' state, so a const list still hands out elements that
+    // can be changed, as a const list of pointers would.
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = zrXmlElement;
+        using difference_type = std::ptrdiff_t;
+        using pointer = zrXmlElement*;
+        using reference = zrXmlElement&;
+
+        iterator() = default;
+        explicit iterator(const std::shared_ptr<zrXmlElement>* pEntry) : m_pEntry(pEntry) {}
+        zrXmlElement& operator*() const { return **m_pEntry; }
+        zrXmlElement* operator->() const { return m_pEntry->get(); }
+        iterator& operator++() {
+            ++m_pEntry;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return m_pEntry == other.m_pEntry; }
+        bool operator!=(const iterator& other) const { return m_pEntry != other.m_pEntry; }
+
+    private:
+        const std::shared_ptr<zrXmlElement>* m_pEntry = nullptr;
+    };
+
+    zrChildList() = default;
+    // Takes the children apart without recursing per level (see the source).
+    ~zrChildList();
+    zrChildList(const zrChildList&) = delete;
+    zrChildList& operator=(const zrChildList&) = delete;
+
+    std::size_t size() const { return m_Entries.size(); }
+    bool empty() const { return m_Entries.empty(); }
+    iterator begin() const { return iterator(m_Entries.data()); }
+    iterator end() const { return iterator(m_Entries.data() + m_Entries.size()); }
+
+    // The list place of the child pElement, compared by identity and never
+    // reached through the pointer; npos when it is not a child of this list.
+    std::size_t PlaceOf(const iXmlElement* pElement) const;
+    // The place behind the last child, where an append attaches.
+    std::size_t EndPlace() const { return m_Entries.size(); }
+
+    // Makes room so that attaching nMore children at the end can't fail.
+    void Reserve(std::size_t nMore);
+    // Puts the child in front of nPlace (EndPlace() appends), gives it the
+    // depth index and, as its position index, the number of children now.
+    // If it throws, the list is as it was.
+    zrXmlElement& Attach(std::size_t nPlace, std::shared_ptr<zrXmlElement> child, int nDepth);
+    // Destroys the child at nPlace with its subtree.
+    void RemoveAt(std::size_t nPlace) noexcept;
+    // Destroys every child of that name; false when there was none.
+    bool RemoveNamed(const std::string& strName) noexcept;
+    // Appends every child of staged, in order, as Attach appends; room for
+    // them was made with Reserve.
+    void AppendAll(zrChildList&& staged, int nDepth) noexcept;
+
+    // The first child in list order whose position index is above nBound and
+    // whose name matches; null when there is none.
+    zrXmlElement* FirstAbove(std::int64_t nBound, const std::string& strName) const;
+    zrXmlElement* FirstNamed(const std::string& strName) const;
+
+    // Whether the descents are exactly the places where the position indices
+    // descend, for the tests to check after every step.
+    bool Consistent() const;
+
+private:
+    int Position(std::size_t nPlace) const;
+    bool IsDescent(std::size_t nPlace) const;
+    void NoteInsertion(std::size_t nPlace);
+    void NoteRemoval(std::size_t nPlace) noexcept;
+    void RecountDescents() noexcept;
+
+    std::vector<std::shared_ptr<zrXmlElement>> m_Entries;
+    // The descents in increasing order; only made for the first one.
+    std::unique_ptr<std::vector<std::size_t>> m_pDescents;
+};
+
 class zrXmlElement : public KQ::iXmlElement {
 public:
-    using ChildList = std::vector<std::shared_ptr<zrXmlElement>>;
-
     zrXmlElement() = default;
     zrXmlElement(std::string strName, zrXmlValue ElementValue);
-    ~zrXmlElement() override;
+    ~zrXmlElement() override = default;
 
     zrXmlElement(const zrXmlElement&) = delete;
     zrXmlElement& operator=(const zrXmlElement&) = delete;
@@ -172,48 +265,29 @@ public:
     const std::string& Name() const { return m_strElementName; }
     const std::string& Text() const { return m_ElementValue.Text(); }
     const std::vector<zrAttribute>& Attributes() const { return m_vrAttribute; }
-    const ChildList& Children() const { return m_vrChildElement; }
+    const zrChildList& Children() const { return m_vrChildElement; }
 
 private:
+    friend class zrChildList;
+
     // The first record of that name, read in place; null when there is none.
     const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
     iXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
-    int AddElement(std::shared_ptr<zrXmlElement> setChildElement);
-    int InsertElement(ChildList::iterator it, std::shared_ptr<zrXmlElement> setChildElement);
+    zrXmlElement& AddElement(std::shared_ptr<zrXmlElement> setChildElement);
+    zrXmlElement& InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement);
     int GetGlobalIndex() const;
 
-    // The list place of the first child whose key (its position index, or
-    // its global index) is above the bound and whose name matches; the size
-    // of the list when there is none.
-    template <class Key>
-    std::size_t FirstChildAbove(Key key, int nBound, const std::string& strElementName) const;
-    std::size_t ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
-    zrXmlElement* Hit(std::size_t nPlace);
-    // Upkeep of m_pDescents after the child list changed at one place, or
-    // anywhere.
-    bool IsDescent(std::size_t nPlace) const;
-    void NoteInsertion(std::size_t nPlace);
-    void NoteRemoval(std::size_t nPlace);
-    void RecountDescents();
-    // Makes room so that appending nMore children can't fail.
-    void ReserveAppend(std::size_t nMore);
-    const zrXmlElement* FirstChild(const std::string& strChildElementName) const;
-    ChildList::iterator FindChild(const iXmlElement* pElement);
+    // The first child after the offspring cursor whose name matches.
+    zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    // The hit of a search, returned with its own cursors reset (or null).
+    static zrXmlElement* ReturnHitWithCursorsReset(zrXmlElement* pHit);
     iXmlElement* AddChild(const std::string& strElementName, zrXmlValue ElementValue);
     iXmlElement* InsertChild(const std::string& strElementName, zrXmlValue ElementValue, iXmlElement* pElement,
                              bool bAfter);
     void ResetCursors();
 
     std::vector<zrAttribute> m_vrAttribute;
-    ChildList m_vrChildElement;
-    // The list places, in increasing order, of the children whose position
-    // index is lower than the one of the child before them. Between two such
-    // places the position indices never decrease, which lets the searches
-    // skip the children that can't be above a cursor. An appended child is
-    // never lower than the one before it unless a removal came first, so a
-    // tree that was only appended to or read has none, and the list is only
-    // made for the first one.
-    std::unique_ptr<std::vector<std::size_t>> m_pDescents;
+    zrChildList m_vrChildElement;
     int m_nDepthIndex = 1;
     int m_nLengthIndex = 1;
     zrXmlValue m_ElementValue;

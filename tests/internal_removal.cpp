@@ -1,51 +1,49 @@
 // A removed child and its whole subtree are destroyed during the removal:
-// the library keeps no other owner, so every weak reference expires at once.
+// the library keeps no other owner, so every block the subtree took is given
+// back at once, and the sibling's are not.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
+#include "failing_allocator.h"
 #include "zrXMLParser.h"
 
 namespace {
 
 struct Watched {
-    zrXmlElement root;
+    zrXMLParser document;
+    iXmlElement* root = document.GetCreateRootElement("r");
     iXmlElement* child = nullptr;
-    std::vector<std::weak_ptr<zrXmlElement>> subtree;
-    std::weak_ptr<zrXmlElement> sibling;
+    long nWithoutSubtree = 0;
 
-    // root: child "c" with a grandchild and a great-grandchild, then sibling "s".
+    // root: sibling "s", then child "c" with a grandchild and a
+    // great-grandchild, each holding an attribute and a value too long to be
+    // kept inside its string.
     Watched() {
-        child = root.AddChildElement("c");
-        child->AddChildElement("g")->AddChildElement("h");
-        root.AddChildElement("s");
-        const zrXmlElement* element = root.Children().front().get();
-        subtree.push_back(root.Children().front());
-        while (!element->Children().empty()) {
-            subtree.push_back(element->Children().front());
-            element = element->Children().front().get();
-        }
-        sibling = root.Children().back();
+        root->AddChildElement("s");
+        root->AddChildElement("room")->SetElementValue(std::string(40, 'v'));
+        root->RemoveChildElement("room");
+        nWithoutSubtree = LiveAllocations();
+        child = root->AddChildElement("c", std::string(40, 'v'));
+        child->AddAttribute(std::string(40, 'a'), std::string(40, 'v'));
+        child->AddChildElement("g", std::string(40, 'v'))->AddChildElement("h", std::string(40, 'v'));
     }
 
-    void ExpectSubtreeGone() const {
-        for (const auto& weak : subtree) {
-            EXPECT_TRUE(weak.expired());
-        }
-        EXPECT_FALSE(sibling.expired());
-        EXPECT_EQ(root.Children().size(), 1u);
+    void ExpectSubtreeGone() {
+        EXPECT_EQ(LiveAllocations(), nWithoutSubtree);
+        EXPECT_EQ(document.GetXml(), "<r>\n    <s/>\n</r>\n");
     }
 };
 
 TEST(RemovalDestroys, SubtreeByPointerAndByName) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "a memory checker replaced operator new, so blocks can't be counted";
+    }
     Watched byPointer;
-    ASSERT_EQ(byPointer.subtree.size(), 3u);
-    EXPECT_EQ(byPointer.root.RemoveChildElement(byPointer.child), 1);
+    EXPECT_GT(LiveAllocations(), byPointer.nWithoutSubtree);
+    EXPECT_EQ(byPointer.root->RemoveChildElement(byPointer.child), 1);
     byPointer.ExpectSubtreeGone();
 
     Watched byName;
-    EXPECT_EQ(byName.root.RemoveChildElement("c"), 1);
+    EXPECT_EQ(byName.root->RemoveChildElement("c"), 1);
     byName.ExpectSubtreeGone();
 }
 

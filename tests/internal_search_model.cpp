@@ -35,7 +35,7 @@ public:
         : m_rng(shape.start), m_nRootShare(shape.nRootShare), m_nNameRemoval(shape.nNameRemoval) {
         m_model.element = &m_root;
         m_live.push_back({&m_root, &m_model});
-        m_pForeign = m_other.AddChildElement("a");
+        m_pForeign = m_other.GetRootElement()->AddChildElement("a");
         std::pair<zrXmlElement*, Node*> bottom = m_live.front();
         for (int i = 0; i < shape.nChain; ++i) {
             auto* pElement = static_cast<zrXmlElement*>(bottom.first->AddChildElement("a"));
@@ -122,11 +122,15 @@ private:
                      m_live.end());
     }
 
-    void CheckChildren(const zrXmlElement& element, const Node& node) {
-        const auto& children = element.Children();
-        ASSERT_EQ(children.size(), node.children.size());
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            ASSERT_EQ(children[i].get(), node.children[i]->element) << "child " << i;
+    // The children are the model's, in the model's order, and the list's
+    // descents are where its position indices descend.
+    static void CheckChildren(const zrXmlElement& element, const Node& node) {
+        ASSERT_TRUE(element.Children().Consistent());
+        ASSERT_EQ(element.Children().size(), node.children.size());
+        std::size_t i = 0;
+        for (const zrXmlElement& child : element.Children()) {
+            ASSERT_EQ(&child, node.children[i]->element) << "child " << i;
+            ++i;
         }
     }
 
@@ -173,15 +177,20 @@ private:
         // Elements are matched with the model by their place: each one read
         // is the last child of its parent at the moment it is attached.
         std::vector<std::pair<zrXmlElement*, Node*>> made{{&m_root, &m_model}};
-        std::vector<std::size_t> nextChild{m_model.children.size()};
+        // Where each element made stands in its parent's list.
+        std::vector<zrChildList::iterator> nextChild{m_root.Children().begin()};
+        for (std::size_t n = 0; n < m_model.children.size(); ++n) {
+            ++nextChild.front();
+        }
         for (std::size_t i = 1; i < text.elements.size(); ++i) {
             const auto nParent = static_cast<std::size_t>(text.elements[i].first);
             auto& parent = made[nParent];
-            ASSERT_LT(nextChild[nParent], parent.first->Children().size());
-            zrXmlElement* pElement = parent.first->Children()[nextChild[nParent]++].get();
+            ASSERT_NE(nextChild[nParent], parent.first->Children().end());
+            zrXmlElement* pElement = &*nextChild[nParent];
+            ++nextChild[nParent];
             Node* pNode = parent.second->Attach(parent.second->children.size(), text.elements[i].second, pElement);
             made.push_back({pElement, pNode});
-            nextChild.push_back(0);
+            nextChild.push_back(pElement->Children().begin());
             Keep(pElement, pNode);
         }
     }
@@ -278,11 +287,12 @@ private:
             default: Walk(element, node, Name(), Between(0, 1) == 0, 60); break;
         }
         CheckChildren(element, node);
+        CheckChildren(m_root, m_model);
     }
 
     zrXMLParser m_document;
     zrXmlElement& m_root = *static_cast<zrXmlElement*>(m_document.GetRootElement());
-    zrXmlElement m_other;
+    zrXMLParser m_other;
     iXmlElement* m_pForeign = nullptr;
     Node m_model;
     std::vector<std::pair<zrXmlElement*, Node*>> m_live;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 #include "failing_allocator.h"
 #include "zrXMLParser.h"
@@ -15,25 +14,19 @@ TEST(TeardownWithoutMemory, WholeSubtreeIsStillDestroyed) {
     if (!AllocationCanFail()) {
         GTEST_SKIP() << "a memory checker replaced operator new, so allocation can't be made to fail";
     }
-    auto root = std::make_unique<zrXmlElement>();
+    const long nBefore = LiveAllocations();
+    auto document = std::make_unique<zrXMLParser>();
     // One child with more children than the root's list has room for, so
     // the work list has to grow while the child is taken apart.
-    iXmlElement* pChild = root->AddChildElement("c");
+    iXmlElement* pChild = document->GetRootElement()->AddChildElement("c");
     for (int i = 0; i < 8; ++i) {
         pChild->AddChildElement("g")->AddChildElement("h");
     }
-    std::vector<std::weak_ptr<zrXmlElement>> watched{root->Children().front()};
-    for (const auto& grandchild : root->Children().front()->Children()) {
-        watched.push_back(grandchild);
-        watched.push_back(grandchild->Children().front());
-    }
     {
         FailingAllocation failing;
-        root.reset();
+        document.reset();
     }
-    for (const auto& element : watched) {
-        EXPECT_TRUE(element.expired());
-    }
+    EXPECT_EQ(LiveAllocations(), nBefore);
 }
 
 }  // namespace

@@ -61,18 +61,18 @@ std::string TreeDifference(const zrXmlElement& ours, const tinyxml2::XMLElement&
     if (i != ours.Attributes().size()) {
         return strHere + ": more attributes";
     }
-    std::size_t nChild = 0;
+    auto child = ours.Children().begin();
     for (const tinyxml2::XMLElement* c = theirs.FirstChildElement(); c != nullptr;
-         c = c->NextSiblingElement(), ++nChild) {
-        if (nChild >= ours.Children().size()) {
+         c = c->NextSiblingElement(), ++child) {
+        if (child == ours.Children().end()) {
             return strHere + ": child missing";
         }
-        std::string strDifference = TreeDifference(*ours.Children()[nChild], *c, strHere);
+        std::string strDifference = TreeDifference(*child, *c, strHere);
         if (!strDifference.empty()) {
             return strDifference;
         }
     }
-    return nChild == ours.Children().size() ? std::string() : strHere + ": more children";
+    return child == ours.Children().end() ? std::string() : strHere + ": more children";
 }
 
 // Reads text with the reader into a fresh document and with the reference;

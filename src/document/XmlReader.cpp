@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -165,26 +164,9 @@ int zrXmlElement::ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttr
         return 1;
     }
     zrXmlElement staged;
-    staged.m_nDepthIndex = m_nDepthIndex;
+    staged.StageFor(*this);
     const bool bValue = staged.ImportParsed(*xmlElement, wide);
-    ReserveGrowing(m_vrAttribute, staged.m_vrAttribute.size());
-    ReserveAppend(staged.m_vrChildElement.size());
-
-    static_assert(std::is_nothrow_move_assignable<std::string>::value &&
-                      std::is_nothrow_move_constructible<zrAttribute>::value &&
-                      std::is_nothrow_move_assignable<zrXmlValue>::value,
-                  "the import is committed with moves that can't throw");
-    m_strElementName = std::move(staged.m_strElementName);
-    if (bValue) {
-        m_ElementValue = std::move(staged.m_ElementValue);
-    }
-    for (zrAttribute& attribute : staged.m_vrAttribute) {
-        m_vrAttribute.push_back(std::move(attribute));
-    }
-    for (std::shared_ptr<zrXmlElement>& child : staged.m_vrChildElement) {
-        AddElement(std::move(child));
-    }
-    staged.m_vrChildElement.clear();
+    MergeRead(std::move(staged), bValue);
     return 1;
 }
 
@@ -218,12 +200,9 @@ bool zrXmlElement::ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttr
     for (auto* c = xmlElement.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
         ++nChildren;
     }
-    m_vrChildElement.reserve(nChildren);
+    m_vrChildElement.Reserve(nChildren);
     for (auto* c = xmlElement.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
-        auto child = std::make_shared<zrXmlElement>();
-        zrXmlElement& imported = *child;
-        AddElement(std::move(child));
-        imported.ImportParsed(*c, wide);
+        AppendReadChild().ImportParsed(*c, wide);
     }
     return bValue;
 }

@@ -18,16 +18,17 @@ public:
     explicit XmlTextWriter(std::string& out) : m_strOut(out) {}
 
     void Print(const zrXmlElement& top) {
-        std::vector<std::pair<const zrXmlElement*, std::size_t>> open;
+        // Each open element with the next of its children to print.
+        std::vector<std::pair<const zrXmlElement*, zrChildList::iterator>> open;
         Open(top);
-        open.emplace_back(&top, 0);
+        open.emplace_back(&top, top.Children().begin());
         while (!open.empty()) {
             auto& frame = open.back();
-            const auto& children = frame.first->Children();
-            if (frame.second < children.size()) {
-                const zrXmlElement& child = *children[frame.second++];
+            if (frame.second != frame.first->Children().end()) {
+                const zrXmlElement& child = *frame.second;
+                ++frame.second;
                 Open(child);
-                open.emplace_back(&child, 0);
+                open.emplace_back(&child, child.Children().begin());
             } else {
                 Close(*frame.first);
                 open.pop_back();

@@ -1,37 +1,21 @@
 // Creating children: appended at the end, or inserted next to a direct child.
-#include <algorithm>
-
 #include "zrXMLParser.h"
 
 iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, zrXmlValue ElementValue) {
-    auto child = std::make_shared<zrXmlElement>(strElementName, std::move(ElementValue));
-    iXmlElement* pChild = child.get();
-    AddElement(std::move(child));
-    return pChild;
-}
-
-zrXmlElement::ChildList::iterator zrXmlElement::FindChild(const iXmlElement* pElement) {
-    if (pElement == nullptr) {
-        return m_vrChildElement.end();
-    }
-    return std::find_if(m_vrChildElement.begin(), m_vrChildElement.end(),
-                        [pElement](const std::shared_ptr<zrXmlElement>& child) { return child.get() == pElement; });
+    return &AddElement(std::make_shared<zrXmlElement>(strElementName, std::move(ElementValue)));
 }
 
 // A reference that is null or not a direct child puts Before at the front and
 // After at the end.
 iXmlElement* zrXmlElement::InsertChild(const std::string& strElementName, zrXmlValue ElementValue,
                                        iXmlElement* pElement, bool bAfter) {
-    auto place = FindChild(pElement);
-    if (place == m_vrChildElement.end()) {
-        place = bAfter ? m_vrChildElement.end() : m_vrChildElement.begin();
+    std::size_t nPlace = m_vrChildElement.PlaceOf(pElement);
+    if (nPlace == zrChildList::npos) {
+        nPlace = bAfter ? m_vrChildElement.EndPlace() : 0;
     } else if (bAfter) {
-        ++place;
+        ++nPlace;
     }
-    auto child = std::make_shared<zrXmlElement>(strElementName, std::move(ElementValue));
-    iXmlElement* pChild = child.get();
-    InsertElement(place, std::move(child));
-    return pChild;
+    return &InsertElement(nPlace, std::make_shared<zrXmlElement>(strElementName, std::move(ElementValue)));
 }
 
 iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName) {
