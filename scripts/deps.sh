@@ -3,14 +3,15 @@
 # that are missing. Safe to run any number of times.
 # Usage: deps.sh [build] [tests] [ci]     (no argument: all three)
 #   build  the library and the example host
-#   tests  the test suite (GoogleTest, packaging and install checks)
+#   tests  the test suite (GoogleTest, packaging and install checks; valgrind's
+#          headers, with which the pools describe their blocks to memcheck)
 #   ci     CI's further checks (clang build, sanitizers, valgrind, fuzzing,
 #          pinned clang-format/clang-tidy, ABI comparison) and the benchmark
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libtinyxml2-dev libboost-dev)
-tests=(libgtest-dev dpkg-dev file lintian)
-ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
+tests=(libgtest-dev dpkg-dev file lintian valgrind)
+ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 abigail-tools
     libbenchmark-dev libpugixml-dev python3)
 
 [ $# -gt 0 ] || set -- build tests ci

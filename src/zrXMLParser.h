@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "tree/ElementPool.h"
 
 using KQ::iXmlElement;
 
@@ -115,16 +116,64 @@ private:
 
 class zrXmlElement;
 
-// The children of one element in document order. Every edit of a child list
-// goes through this class, which also keeps the list's descents: a descent is
-// a list place whose child has a lower position index than the child before
-// it. Between two descents the position indices never decrease, so a search
-// can skip the children that can't be above its cursor. For example, children
-// whose position indices read
+// The attributes of one element in order of arrival, in a block of the
+// document's pool. A record is taken out by moving the records on its shorter
+// side, so that removing the first or the last costs nothing more than that.
+class zrAttributeList {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    zrAttributeList() = default;
+    zrAttributeList(const zrAttributeList&) = delete;
+    zrAttributeList& operator=(const zrAttributeList&) = delete;
+
+    std::size_t size() const { return m_pBlock != nullptr ? m_pBlock->nSize : 0; }
+    bool empty() const { return size() == 0; }
+    const zrAttribute& operator[](std::size_t i) const { return Records()[i]; }
+    const zrAttribute* begin() const { return Records(); }
+    const zrAttribute* end() const { return Records() + size(); }
+
+    // The place of the first record of that name; npos when there is none.
+    std::size_t Find(const std::string& strName) const;
+
+    // Makes room so that appending nMore records can't fail.
+    void Reserve(zrPool& pool, std::size_t nMore);
+    // If it throws, the list is as it was.
+    void Append(zrPool& pool, std::string strName, zrXmlValue Value);
+    void RemoveAt(zrPool& pool, std::size_t i) noexcept;
+    // Moves every record of other to the end; room for them was made with
+    // Reserve. other is left empty.
+    void AppendAll(zrPool& pool, zrAttributeList&& other) noexcept;
+    // Destroys every record and gives the block back.
+    void Release(zrPool& pool) noexcept;
+
+private:
+    struct Block {
+        std::uint32_t nFront;  // where the first record stands
+        std::uint32_t nSize;
+        std::uint32_t nCapacity;
+        std::uint32_t nUnused;
+    };
+
+    zrAttribute* Slots() const { return reinterpret_cast<zrAttribute*>(m_pBlock + 1); }
+    zrAttribute* Records() const { return m_pBlock != nullptr ? Slots() + m_pBlock->nFront : nullptr; }
+    void MakeRoom(zrPool& pool, std::size_t nMore);
+
+    Block* m_pBlock = nullptr;
+};
+
+// The children of one element in document order, in a block of the
+// document's pool. Every edit of a child list goes through this class, which
+// also keeps the list's descents: a descent is a list place whose child has a
+// lower position index than the child before it. Between two descents the
+// position indices never decrease, so a search can skip the children that
+// can't be above its cursor. For example, children whose position indices read
 //     1 2 5 3 4
 // (four appended, then one inserted in front of the third) have one descent,
 // at the place of the 3. A list that was only appended to, or read, has none.
 class zrChildList {
+    using Entry = std::shared_ptr<zrXmlElement>;
+
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -140,7 +189,7 @@ public:
         using reference = zrXmlElement&;
 
         iterator() = default;
-        explicit iterator(const std::shared_ptr<zrXmlElement>* pEntry) : m_pEntry(pEntry) {}
+        explicit iterator(const Entry* pEntry) : m_pEntry(pEntry) {}
         zrXmlElement& operator*() const { return **m_pEntry; }
         zrXmlElement* operator->() const { return m_pEntry->get(); }
         iterator& operator++() {
@@ -151,39 +200,40 @@ public:
         bool operator!=(const iterator& other) const { return m_pEntry != other.m_pEntry; }
 
     private:
-        const std::shared_ptr<zrXmlElement>* m_pEntry = nullptr;
+        const Entry* m_pEntry = nullptr;
     };
 
     zrChildList() = default;
-    // Takes the children apart without recursing per level (see the source).
-    ~zrChildList();
     zrChildList(const zrChildList&) = delete;
     zrChildList& operator=(const zrChildList&) = delete;
 
-    std::size_t size() const { return m_Entries.size(); }
-    bool empty() const { return m_Entries.empty(); }
-    iterator begin() const { return iterator(m_Entries.data()); }
-    iterator end() const { return iterator(m_Entries.data() + m_Entries.size()); }
+    std::size_t size() const { return Places(); }
+    bool empty() const { return size() == 0; }
+    iterator begin() const { return iterator(Entries()); }
+    iterator end() const { return iterator(Entries() + Places()); }
 
     // The list place of the child pElement, compared by identity and never
     // reached through the pointer; npos when it is not a child of this list.
     std::size_t PlaceOf(const iXmlElement* pElement) const;
     // The place behind the last child, where an append attaches.
-    std::size_t EndPlace() const { return m_Entries.size(); }
+    std::size_t EndPlace() const { return Places(); }
 
     // Makes room so that attaching nMore children at the end can't fail.
-    void Reserve(std::size_t nMore);
+    void Reserve(zrPool& pool, std::size_t nMore);
     // Puts the child in front of nPlace (EndPlace() appends), gives it the
     // depth index and, as its position index, the number of children now.
     // If it throws, the list is as it was.
-    zrXmlElement& Attach(std::size_t nPlace, std::shared_ptr<zrXmlElement> child, int nDepth);
+    zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth);
     // Destroys the child at nPlace with its subtree.
     void RemoveAt(std::size_t nPlace) noexcept;
     // Destroys every child of that name; false when there was none.
     bool RemoveNamed(const std::string& strName) noexcept;
     // Appends every child of staged, in order, as Attach appends; room for
-    // them was made with Reserve.
-    void AppendAll(zrChildList&& staged, int nDepth) noexcept;
+    // them was made with Reserve. staged is left empty.
+    void AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept;
+    // Destroys every child with its subtree, without recursing per level, and
+    // gives the block back.
+    void Release(zrPool& pool) noexcept;
 
     // The first child in list order whose position index is above nBound and
     // whose name matches; null when there is none.
@@ -195,22 +245,43 @@ public:
     bool Consistent() const;
 
 private:
+    struct Block {
+        std::uint32_t nPlaces;
+        std::uint32_t nCapacity;
+        std::uint64_t nUnused;
+        // The descents in increasing order; only made for the first one.
+        std::vector<std::uint32_t>* pDescents;
+    };
+    // What an insertion at a place changes in the descents.
+    struct Insertion {
+        bool bBefore;  // the new child is a descent
+        bool bAfter;   // the child behind it is
+    };
+
+    std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
+    Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
+    std::size_t Descents() const;
     int Position(std::size_t nPlace) const;
     bool IsDescent(std::size_t nPlace) const;
-    void NoteInsertion(std::size_t nPlace);
+    void MakeRoom(zrPool& pool, std::size_t nMore);
+    Insertion PrepareInsertion(std::size_t nPlace, int nPosition);
+    void NoteInsertion(std::size_t nPlace, Insertion insertion) noexcept;
     void NoteRemoval(std::size_t nPlace) noexcept;
     void RecountDescents() noexcept;
+    static void FreeBlock(zrPool& pool, Block* pBlock) noexcept;
 
-    std::vector<std::shared_ptr<zrXmlElement>> m_Entries;
-    // The descents in increasing order; only made for the first one.
-    std::unique_ptr<std::vector<std::size_t>> m_pDescents;
+    Block* m_pBlock = nullptr;
 };
 
 class zrXmlElement : public KQ::iXmlElement {
 public:
+    // A staged element, for the reader: it belongs to no document until
+    // StageFor hands it the target's pool.
     zrXmlElement() = default;
-    zrXmlElement(std::string strName, zrXmlValue ElementValue);
-    ~zrXmlElement() override = default;
+    // The root of a document, whose tree lives in pool.
+    explicit zrXmlElement(zrPool& pool) : m_pPool(&pool) {}
+    zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue);
+    ~zrXmlElement() override;
 
     zrXmlElement(const zrXmlElement&) = delete;
     zrXmlElement& operator=(const zrXmlElement&) = delete;
@@ -247,8 +318,12 @@ public:
     zrXmlValue& GetElementValue() { return m_ElementValue; }
     // Building from text. The reader fills a staged element, made with
     // StageFor, and merges it into the target only once the whole text has
-    // been read; MergeRead can fail only before it changes anything.
-    void StageFor(const zrXmlElement& target) { m_nDepthIndex = target.m_nDepthIndex; }
+    // been read; MergeRead can fail only before it changes anything. The
+    // staged element's children and attributes live in the target's pool.
+    void StageFor(const zrXmlElement& target) {
+        m_pPool = target.m_pPool;
+        m_nDepthIndex = target.m_nDepthIndex;
+    }
     // A fresh child, attached as AddElement attaches one.
     zrXmlElement& AppendReadChild();
     void SetReadName(std::string_view name) { m_strElementName.assign(name); }
@@ -264,7 +339,7 @@ public:
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
     const std::string& Text() const { return m_ElementValue.Text(); }
-    const std::vector<zrAttribute>& Attributes() const { return m_vrAttribute; }
+    const zrAttributeList& Attributes() const { return m_vrAttribute; }
     const zrChildList& Children() const { return m_vrChildElement; }
 
 private:
@@ -277,6 +352,8 @@ private:
     zrXmlElement& InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement);
     int GetGlobalIndex() const;
 
+    // A fresh element of this element's document, not attached yet.
+    std::shared_ptr<zrXmlElement> NewElement(std::string strName, zrXmlValue ElementValue) const;
     // The first child after the offspring cursor whose name matches.
     zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
     // The hit of a search, returned with its own cursors reset (or null).
@@ -286,7 +363,7 @@ private:
                              bool bAfter);
     void ResetCursors();
 
-    std::vector<zrAttribute> m_vrAttribute;
+    zrAttributeList m_vrAttribute;
     zrChildList m_vrChildElement;
     int m_nDepthIndex = 1;
     int m_nLengthIndex = 1;
@@ -296,6 +373,7 @@ private:
     std::string m_nLastFindElementName;
     int m_nLastFindGlobalIndex = 0;
     std::string m_nLastFindOffspringElement;
+    zrPool* m_pPool = nullptr;
 };
 
 // Why the document's last read or save failed. The position fields are for
@@ -342,6 +420,8 @@ public:
     KQ::iXmlElement* GetCreateRootElement(const std::string& strElementName);
 
     const zrXmlFault& LastFault() const { return m_Fault; }
+    // The memory of the tree, for the tests and the benchmark to count.
+    const zrPool& Pool() const { return m_Pool; }
 
 private:
     // The one owner of m_Fault: every read and save ends in exactly one of
@@ -350,7 +430,9 @@ private:
     int FailRead(const zrReadFault& fault, std::string_view text);
     int Fail(KQ::XmlError code, int nSystemCode, std::string_view subject);
 
-    zrXmlElement m_RootElement;
+    // Declared before the root, so that it outlives every element.
+    zrPool m_Pool;
+    zrXmlElement m_RootElement{m_Pool};
     zrXmlFault m_Fault;
 };
 

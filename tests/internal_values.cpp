@@ -368,7 +368,8 @@ TEST(ValueSetterFailure, ConstructorAndElementSetterSwallowTheFailure) {
         GTEST_SKIP() << "operator new is not this test's own";
     }
     const GlobalLocale otherLocale(ClassicCopy());
-    zrXmlElement element(std::string("e"), zrXmlValue(std::string("old")));
+    zrPool pool;
+    zrXmlElement element(pool, std::string("e"), zrXmlValue(std::string("old")));
     int nResult = -1;
     bool bConstructedEmpty = false;
     {

@@ -331,7 +331,7 @@ TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
                     }
                     ASSERT_EQ(result, 1);
                     EXPECT_EQ(parser.GetXml(), expected.GetXml());
-                    EXPECT_GT(nAllowed, 10);
+                    EXPECT_GT(nAllowed, 4) << "the read allocates at several points";
                     break;
                 }
             }

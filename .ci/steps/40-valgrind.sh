@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Every GoogleTest executable of the normal build ($KQ_BUILD_DIR, default
 # build/, made by scripts/test.sh) under valgrind's memcheck, without the slow
-# Heavy tests.
+# Heavy tests. The pools of that build describe their blocks to memcheck, so a
+# use of a released element or list block is reported as for the heap.
 # Any memory error or definite/indirect leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${KQ_BUILD_DIR:-build}"
 [ -d "$build/tests" ] || { echo "$build/ is missing: run scripts/test.sh first" >&2; exit 1; }
+# Without valgrind's headers the pools' blocks are invisible to memcheck.
+if ! grep -q '^KQ_XMLPARSER_HAVE_VALGRIND:INTERNAL=1$' "$build/CMakeCache.txt"; then
+    echo "$build/ was configured without valgrind/memcheck.h (scripts/deps.sh tests installs it)" >&2
+    exit 1
+fi
 
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT

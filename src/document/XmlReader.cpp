@@ -186,21 +186,27 @@ bool zrXmlElement::ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttr
     // A wide element's attributes were read aside; tinyxml2 saw none.
     const std::size_t nElement = wide.nNextElement++;
     if (wide.nNextWide < wide.elements.size() && wide.elements[wide.nNextWide].first == nElement) {
-        m_vrAttribute = std::move(wide.elements[wide.nNextWide++].second);
+        std::vector<zrAttribute>& attributes = wide.elements[wide.nNextWide++].second;
+        m_vrAttribute.Reserve(*m_pPool, attributes.size());
+        for (const zrAttribute& attribute : attributes) {
+            AppendReadAttribute(attribute.Name(), std::string(attribute.GetAttributeValue().Text()));
+        }
     } else {
         std::size_t nAttributes = 0;
         for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
             ++nAttributes;
         }
-        m_vrAttribute.reserve(nAttributes);
-        AppendAttributes(xmlElement, m_vrAttribute);
+        m_vrAttribute.Reserve(*m_pPool, nAttributes);
+        for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
+            AppendReadAttribute(a->Name(), std::string(a->Value()));
+        }
     }
 
     std::size_t nChildren = 0;
     for (auto* c = xmlElement.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
         ++nChildren;
     }
-    m_vrChildElement.Reserve(nChildren);
+    m_vrChildElement.Reserve(*m_pPool, nChildren);
     for (auto* c = xmlElement.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
         AppendReadChild().ImportParsed(*c, wide);
     }

@@ -82,7 +82,7 @@ private:
     // value of the last. Short lists are checked pairwise; long ones are
     // grouped by sorting their positions by (name, position), which costs
     // n log n comparisons whatever the names are.
-    void WriteAttributes(const std::vector<zrAttribute>& attributes) {
+    void WriteAttributes(const zrAttributeList& attributes) {
         const std::size_t n = attributes.size();
         if (n <= kPairwiseLimit) {
             for (std::size_t i = 0; i < n; ++i) {

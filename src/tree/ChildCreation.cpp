@@ -2,7 +2,7 @@
 #include "zrXMLParser.h"
 
 iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, zrXmlValue ElementValue) {
-    return &AddElement(std::make_shared<zrXmlElement>(strElementName, std::move(ElementValue)));
+    return &AddElement(NewElement(strElementName, std::move(ElementValue)));
 }
 
 // A reference that is null or not a direct child puts Before at the front and
@@ -15,7 +15,7 @@ iXmlElement* zrXmlElement::InsertChild(const std::string& strElementName, zrXmlV
     } else if (bAfter) {
         ++nPlace;
     }
-    return &InsertElement(nPlace, std::make_shared<zrXmlElement>(strElementName, std::move(ElementValue)));
+    return &InsertElement(nPlace, NewElement(strElementName, std::move(ElementValue)));
 }
 
 iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName) {

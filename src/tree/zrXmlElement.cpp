@@ -6,20 +6,33 @@
 
 #include "zrXMLParser.h"
 
-zrXmlElement::zrXmlElement(std::string strName, zrXmlValue ElementValue) : m_ElementValue(std::move(ElementValue)) {
+zrXmlElement::zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue)
+    : m_ElementValue(std::move(ElementValue)), m_pPool(&pool) {
     SetElementName(std::move(strName));
 }
 
-zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(std::make_shared<zrXmlElement>()); }
+// Only an element with a pool can have made lists.
+zrXmlElement::~zrXmlElement() {
+    if (m_pPool != nullptr) {
+        m_vrChildElement.Release(*m_pPool);
+        m_vrAttribute.Release(*m_pPool);
+    }
+}
+
+std::shared_ptr<zrXmlElement> zrXmlElement::NewElement(std::string strName, zrXmlValue ElementValue) const {
+    return std::allocate_shared<zrXmlElement>(zrElementAllocator<zrXmlElement>(*m_pPool), *m_pPool, std::move(strName),
+                                              std::move(ElementValue));
+}
+
+zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement(std::string(), zrXmlValue())); }
 
 void zrXmlElement::AppendReadAttribute(std::string_view name, std::string&& strValue) {
-    ReserveGrowing(m_vrAttribute, 1);
-    m_vrAttribute.emplace_back(std::string(name), zrXmlValue(std::move(strValue)));
+    m_vrAttribute.Append(*m_pPool, std::string(name), zrXmlValue(std::move(strValue)));
 }
 
 void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
-    ReserveGrowing(m_vrAttribute, staged.m_vrAttribute.size());
-    m_vrChildElement.Reserve(staged.m_vrChildElement.size());
+    m_vrAttribute.Reserve(*m_pPool, staged.m_vrAttribute.size());
+    m_vrChildElement.Reserve(*m_pPool, staged.m_vrChildElement.size());
 
     static_assert(std::is_nothrow_move_assignable<std::string>::value &&
                       std::is_nothrow_move_constructible<zrAttribute>::value &&
@@ -29,10 +42,8 @@ void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
     if (bValue) {
         m_ElementValue = std::move(staged.m_ElementValue);
     }
-    for (zrAttribute& attribute : staged.m_vrAttribute) {
-        m_vrAttribute.push_back(std::move(attribute));
-    }
-    m_vrChildElement.AppendAll(std::move(staged.m_vrChildElement), m_nDepthIndex + 1);
+    m_vrAttribute.AppendAll(*m_pPool, std::move(staged.m_vrAttribute));
+    m_vrChildElement.AppendAll(*m_pPool, std::move(staged.m_vrChildElement), m_nDepthIndex + 1);
 }
 
 int zrXmlElement::SetElementName(std::string strName) {
@@ -58,7 +69,7 @@ zrXmlElement& zrXmlElement::AddElement(std::shared_ptr<zrXmlElement> setChildEle
 }
 
 zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement) {
-    return m_vrChildElement.Attach(nPlace, std::move(setChildElement), m_nDepthIndex + 1);
+    return m_vrChildElement.Attach(*m_pPool, nPlace, std::move(setChildElement), m_nDepthIndex + 1);
 }
 
 // depth × 1000000 + position, computed in 64 bits. Past the 32-bit range

@@ -1,0 +1,274 @@
+// Chunks, free lists and the records that tell an element's address. A block
+// on a free list, and the part of a chunk not handed out yet, are poisoned for
+// AddressSanitizer and described to valgrind as freed memory of a memory pool,
+// so that both report any use of them as they would for the heap.
+#include "ElementPool.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_ASAN 1
+#endif
+#endif
+
+#if defined(ZR_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+#include <valgrind/memcheck.h>
+#endif
+
+namespace {
+
+// The part of a chunk that no block covers, and a released block.
+void Fence(void* p, std::size_t nBytes) noexcept {
+#if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(p, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MAKE_MEM_NOACCESS(p, nBytes);
+#endif
+    static_cast<void>(p);
+    static_cast<void>(nBytes);
+}
+
+// A chunk goes back to the heap as it came.
+void Unfence(void* p, std::size_t nBytes) noexcept {
+#if defined(ZR_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(p, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MAKE_MEM_UNDEFINED(p, nBytes);
+#endif
+    static_cast<void>(p);
+    static_cast<void>(nBytes);
+}
+
+bool Below(const void* p, const void* q) noexcept {
+    return reinterpret_cast<std::uintptr_t>(p) < reinterpret_cast<std::uintptr_t>(q);
+}
+
+std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(pTo) - reinterpret_cast<std::uintptr_t>(pFrom));
+}
+
+constexpr std::size_t kFirstChunkBytes = 1024;
+constexpr std::size_t kLargestChunkBytes = 256 * 1024;
+constexpr std::size_t kFirstElementBlocks = 16;
+constexpr std::size_t kMostElementBlocks = 4096;
+constexpr std::size_t kBitsPerWord = 64;
+
+}  // namespace
+
+zrPool::zrPool() noexcept : m_nNextChunkBytes(kFirstChunkBytes), m_nNextElementBlocks(kFirstElementBlocks) {
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_CREATE_MEMPOOL(this, 0, 0);
+#endif
+}
+
+zrPool::~zrPool() {
+    if (m_nLiveBlocks != 0 || m_nLiveElements != 0) {
+        return;
+    }
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_DESTROY_MEMPOOL(this);
+#endif
+    for (void* pChunk : m_Chunks) {
+        ::operator delete(pChunk);
+    }
+    for (const ElementChunk& chunk : m_ElementChunks) {
+        Unfence(chunk.pFirst, chunk.nBlocks * m_nElementBytes);
+        ::operator delete(chunk.pLive);
+    }
+}
+
+// The block becomes the memory checkers' allocated block.
+void zrPool::Announce(void* pBlock, std::size_t nBytes) const noexcept {
+#if defined(ZR_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MEMPOOL_ALLOC(this, pBlock, nBytes);
+#endif
+    static_cast<void>(pBlock);
+    static_cast<void>(nBytes);
+}
+
+void zrPool::Withdraw(void* pBlock) const noexcept {
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MEMPOOL_FREE(this, pBlock);
+#endif
+    static_cast<void>(pBlock);
+}
+
+// A free list links its blocks through their first word, which is written
+// while the block is still handed out and read once it is handed out again.
+void* zrPool::Pop(void*& pHead, std::size_t nBytes) noexcept {
+    void* pBlock = pHead;
+#if defined(ZR_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MAKE_MEM_DEFINED(pBlock, sizeof(void*));
+#endif
+    static_cast<void>(nBytes);
+    std::memcpy(&pHead, pBlock, sizeof(void*));
+    return pBlock;
+}
+
+void zrPool::Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept {
+    std::memcpy(pBlock, &pHead, sizeof(void*));
+    pHead = pBlock;
+#if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(pBlock, nBytes);
+#endif
+    static_cast<void>(nBytes);
+}
+
+void* zrPool::Carve(std::size_t nBytes) {
+    if (static_cast<std::size_t>(m_pCarveEnd - m_pCarve) < nBytes) {
+        m_Chunks.reserve(m_Chunks.size() + 1);
+        auto* pChunk = static_cast<unsigned char*>(::operator new(m_nNextChunkBytes));
+        m_Chunks.push_back(pChunk);
+        // What is left of the chunk before serves the largest class it can.
+        const auto nLeft = static_cast<std::size_t>(m_pCarveEnd - m_pCarve);
+        if (nLeft >= kGranule) {
+            const std::size_t nClass = std::min(nLeft / kGranule, kClasses) - 1;
+            Announce(m_pCarve, (nClass + 1) * kGranule);
+            Push(m_FreeBlocks[nClass], m_pCarve, (nClass + 1) * kGranule);
+            Withdraw(m_pCarve);
+        }
+        m_pCarve = pChunk;
+        m_pCarveEnd = pChunk + m_nNextChunkBytes;
+        Fence(pChunk, m_nNextChunkBytes);
+        m_nNextChunkBytes = std::min(2 * m_nNextChunkBytes, kLargestChunkBytes);
+    }
+    void* pBlock = m_pCarve;
+    m_pCarve += nBytes;
+    return pBlock;
+}
+
+void* zrPool::Allocate(std::size_t nBytes) {
+    if (nBytes > kLargestPooled) {
+        void* pBlock = ::operator new(nBytes);
+        ++m_nLiveBlocks;
+        return pBlock;
+    }
+    const std::size_t nClass = ClassOf(nBytes);
+    const std::size_t nClassBytes = (nClass + 1) * kGranule;
+    void* pBlock = m_FreeBlocks[nClass] != nullptr ? Pop(m_FreeBlocks[nClass], nClassBytes) : Carve(nClassBytes);
+    Announce(pBlock, nClassBytes);
+    ++m_nLiveBlocks;
+    return pBlock;
+}
+
+void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
+    --m_nLiveBlocks;
+    if (nBytes > kLargestPooled) {
+        ::operator delete(pBlock);
+        return;
+    }
+    const std::size_t nClass = ClassOf(nBytes);
+    Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
+    Withdraw(pBlock);
+}
+
+// Chunks grow with the tree, so that a small document takes little memory
+// and a large one few chunks. Each chunk starts with one bit per block.
+void zrPool::AddElementChunk() {
+    const std::size_t nBlocks = m_nNextElementBlocks;
+    const std::size_t nWords = (nBlocks + kBitsPerWord - 1) / kBitsPerWord;
+    m_ElementChunks.reserve(m_ElementChunks.size() + 1);
+    auto* pRaw =
+        static_cast<unsigned char*>(::operator new(nWords * sizeof(std::uint64_t) + nBlocks * m_nElementBytes));
+    auto* pLive = reinterpret_cast<std::uint64_t*>(pRaw);
+    std::fill(pLive, pLive + nWords, 0);
+    const ElementChunk chunk{pRaw + nWords * sizeof(std::uint64_t), nBlocks, pLive};
+    m_ElementChunks.insert(std::upper_bound(m_ElementChunks.begin(), m_ElementChunks.end(), chunk,
+                                            [](const ElementChunk& left, const ElementChunk& right) {
+                                                return Below(left.pFirst, right.pFirst);
+                                            }),
+                           chunk);
+    m_nLastChunk = kNoChunk;
+    Fence(chunk.pFirst, nBlocks * m_nElementBytes);
+    m_pElementCarve = chunk.pFirst;
+    m_pElementCarveEnd = chunk.pFirst + nBlocks * m_nElementBytes;
+    m_nNextElementBlocks = std::min(2 * nBlocks, kMostElementBlocks);
+}
+
+void* zrPool::AllocateElementBlock(std::size_t nBytes) {
+    if (m_nElementBytes == 0) {
+        m_nElementBytes = nBytes;
+    }
+    void* pBlock = nullptr;
+    if (m_pFreeElements != nullptr) {
+        pBlock = Pop(m_pFreeElements, m_nElementBytes);
+    } else {
+        if (m_pElementCarve == m_pElementCarveEnd) {
+            AddElementChunk();
+        }
+        pBlock = m_pElementCarve;
+        m_pElementCarve += m_nElementBytes;
+    }
+    Announce(pBlock, m_nElementBytes);
+    ++m_nLiveBlocks;
+    return pBlock;
+}
+
+void zrPool::ReleaseElementBlock(void* pBlock, std::size_t) noexcept {
+    --m_nLiveBlocks;
+    Push(m_pFreeElements, pBlock, m_nElementBytes);
+    Withdraw(pBlock);
+}
+
+// Elements are made and destroyed mostly in the order they lie, so the chunk
+// of the last lookup is tried first.
+const zrPool::ElementChunk* zrPool::ChunkOf(const void* p) const noexcept {
+    const auto holds = [&](const ElementChunk& chunk) {
+        return !Below(p, chunk.pFirst) && Distance(chunk.pFirst, p) < chunk.nBlocks * m_nElementBytes;
+    };
+    if (m_nLastChunk != kNoChunk && holds(m_ElementChunks[m_nLastChunk])) {
+        return &m_ElementChunks[m_nLastChunk];
+    }
+    auto it = std::upper_bound(m_ElementChunks.begin(), m_ElementChunks.end(), p,
+                               [](const void* q, const ElementChunk& chunk) { return Below(q, chunk.pFirst); });
+    if (it == m_ElementChunks.begin() || !holds(*(it - 1))) {
+        return nullptr;
+    }
+    m_nLastChunk = static_cast<std::size_t>(it - 1 - m_ElementChunks.begin());
+    return &*(it - 1);
+}
+
+void zrPool::NoteElement(const zrXmlElement* pElement, bool bLive) noexcept {
+    const ElementChunk& chunk = *ChunkOf(pElement);
+    const std::size_t nDistance = Distance(chunk.pFirst, pElement);
+    const std::size_t nBlock = nDistance / m_nElementBytes;
+    // The same for every element: where the control block leaves it.
+    m_nElementOffset = nDistance % m_nElementBytes;
+    const std::uint64_t nBit = std::uint64_t{1} << (nBlock % kBitsPerWord);
+    if (bLive) {
+        chunk.pLive[nBlock / kBitsPerWord] |= nBit;
+        ++m_nLiveElements;
+    } else {
+        chunk.pLive[nBlock / kBitsPerWord] &= ~nBit;
+        --m_nLiveElements;
+    }
+}
+
+bool zrPool::HoldsElement(const void* p) const noexcept {
+    if (m_nLiveElements == 0) {
+        return false;
+    }
+    const ElementChunk* pChunk = ChunkOf(p);
+    if (pChunk == nullptr) {
+        return false;
+    }
+    const std::size_t nDistance = Distance(pChunk->pFirst, p);
+    const std::size_t nBlock = nDistance / m_nElementBytes;
+    return nDistance % m_nElementBytes == m_nElementOffset &&
+           (pChunk->pLive[nBlock / kBitsPerWord] >> (nBlock % kBitsPerWord) & 1) != 0;
+}

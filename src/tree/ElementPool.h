@@ -1,0 +1,133 @@
+// The memory of one document's tree: its elements, with the control blocks of
+// their shared ownership, and the blocks of their child and attribute lists.
+// Blocks come from chunks that the pool owns and gives back whole when it is
+// destroyed; a released block goes on a free list of its size and is handed
+// out again. Nothing is shared between pools.
+#ifndef ZR_ELEMENT_POOL_H
+#define ZR_ELEMENT_POOL_H
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class zrXmlElement;
+
+class zrPool {
+public:
+    zrPool() noexcept;
+    // Gives every chunk back. A chunk that still holds a block is kept
+    // instead, unreachable, so that a memory checker reports it as lost.
+    ~zrPool();
+    zrPool(const zrPool&) = delete;
+    zrPool& operator=(const zrPool&) = delete;
+
+    // A block of nBytes (more than 0), aligned for any type of the tree.
+    void* Allocate(std::size_t nBytes);
+    void Release(void* pBlock, std::size_t nBytes) noexcept;
+
+    // The blocks of the elements, each holding an element and the control
+    // block of its shared ownership. They lie in chunks of their own, so that
+    // an address can be told to be an element of this pool without reading it.
+    void* AllocateElementBlock(std::size_t nBytes);
+    void ReleaseElementBlock(void* pBlock, std::size_t nBytes) noexcept;
+    // An element was constructed in, or is about to leave, one of them.
+    void NoteElement(const zrXmlElement* pElement, bool bLive) noexcept;
+    // Whether p is the address of a live element of this pool. Only the
+    // pool's own records are read, never p itself.
+    bool HoldsElement(const void* p) const noexcept;
+
+    // What is handed out and not yet released.
+    std::size_t LiveElements() const noexcept { return m_nLiveElements; }
+    std::size_t LiveBlocks() const noexcept { return m_nLiveBlocks; }
+
+private:
+    struct ElementChunk {
+        unsigned char* pFirst;  // the first block
+        std::size_t nBlocks;
+        std::uint64_t* pLive;  // one bit per block: it holds a live element
+    };
+
+    // Every type the tree keeps in blocks (pointers, counts, strings) needs
+    // no more than pointer alignment.
+    static constexpr std::size_t kGranule = alignof(void*);
+    static constexpr std::size_t kLargestPooled = 1024;
+    static constexpr std::size_t kClasses = kLargestPooled / kGranule;
+
+    static std::size_t ClassOf(std::size_t nBytes) { return (nBytes + kGranule - 1) / kGranule - 1; }
+    void* Carve(std::size_t nBytes);
+    void AddElementChunk();
+    const ElementChunk* ChunkOf(const void* p) const noexcept;
+    static void* Pop(void*& pHead, std::size_t nBytes) noexcept;
+    static void Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept;
+    void Announce(void* pBlock, std::size_t nBytes) const noexcept;
+    void Withdraw(void* pBlock) const noexcept;
+
+    void* m_FreeBlocks[kClasses] = {};
+    unsigned char* m_pCarve = nullptr;
+    unsigned char* m_pCarveEnd = nullptr;
+    std::vector<void*> m_Chunks;  // every chunk, for the release
+    std::size_t m_nNextChunkBytes;
+
+    // Element chunks, in increasing address order.
+    std::vector<ElementChunk> m_ElementChunks;
+    void* m_pFreeElements = nullptr;
+    unsigned char* m_pElementCarve = nullptr;
+    unsigned char* m_pElementCarveEnd = nullptr;
+    std::size_t m_nElementBytes = 0;   // the size of an element block, set by the first
+    std::size_t m_nElementOffset = 0;  // where the element lies in its block
+    std::size_t m_nNextElementBlocks;
+    static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
+    mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
+
+    std::size_t m_nLiveElements = 0;
+    std::size_t m_nLiveBlocks = 0;
+};
+
+// The allocator std::allocate_shared is given for an element. The shared
+// ownership's control block and the element come from one element block, and
+// the pool learns from construct and destroy where the element lives.
+template <class T>
+class zrElementAllocator {
+public:
+    using value_type = T;
+
+    explicit zrElementAllocator(zrPool& pool) noexcept : m_pPool(&pool) {}
+    template <class U>
+    zrElementAllocator(const zrElementAllocator<U>& other) noexcept : m_pPool(other.Pool()) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(m_pPool->AllocateElementBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { m_pPool->ReleaseElementBlock(p, n * sizeof(T)); }
+
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        if constexpr (std::is_same<U, zrXmlElement>::value) {
+            m_pPool->NoteElement(p, true);
+        }
+    }
+    template <class U>
+    void destroy(U* p) noexcept {
+        if constexpr (std::is_same<U, zrXmlElement>::value) {
+            m_pPool->NoteElement(p, false);
+        }
+        p->~U();
+    }
+
+    zrPool* Pool() const noexcept { return m_pPool; }
+    template <class U>
+    bool operator==(const zrElementAllocator<U>& other) const noexcept {
+        return m_pPool == other.Pool();
+    }
+    template <class U>
+    bool operator!=(const zrElementAllocator<U>& other) const noexcept {
+        return m_pPool != other.Pool();
+    }
+
+private:
+    zrPool* m_pPool;
+};
+
+#endif

@@ -1,0 +1,168 @@
+// The document's pool: released blocks are handed out again, an address is
+// told to be a live element of the pool without being read, the memory
+// checkers see released blocks as freed memory, and a document that keeps
+// creating and removing elements does not grow.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+#include "zrXMLParser.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_TEST_ASAN 1
+#endif
+#endif
+#if defined(ZR_TEST_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+#include <valgrind/memcheck.h>
+#endif
+
+namespace {
+
+TEST(Pool, ReleasedBlocksAreHandedOutAgain) {
+    zrPool pool;
+    void* pSmall = pool.Allocate(40);
+    void* pOther = pool.Allocate(200);
+    void* pLarge = pool.Allocate(5000);
+    EXPECT_EQ(pool.LiveBlocks(), 3u);
+    pool.Release(pSmall, 40);
+    pool.Release(pLarge, 5000);
+    EXPECT_EQ(pool.LiveBlocks(), 1u);
+    // A block of the same size class comes back; one of another class does not.
+    void* pSame = pool.Allocate(36);
+    EXPECT_EQ(pSame, pSmall);
+    void* pLarger = pool.Allocate(48);
+    EXPECT_NE(pLarger, pSmall);
+    for (void* p : {pSame, pLarger, pOther}) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(void*), 0u);
+    }
+    pool.Release(pSame, 36);
+    pool.Release(pLarger, 48);
+    pool.Release(pOther, 200);
+    EXPECT_EQ(pool.LiveBlocks(), 0u);
+}
+
+// Every address a host could pass for an element: only the live elements of
+// the document's own tree are held; the root, a removed child, another
+// document's element, an address inside an element and addresses that are no
+// element at all are not, and none of them is read to find out.
+TEST(Pool, LiveElementsAreToldWithoutReadingThem) {
+    zrXMLParser document;
+    zrXMLParser other;
+    const zrPool& pool = document.Pool();
+    iXmlElement* root = document.GetRootElement();
+    std::vector<iXmlElement*> children;
+    for (int i = 0; i < 100; ++i) {
+        children.push_back(root->AddChildElement("c")->AddChildElement("g"));
+    }
+    for (iXmlElement* p : children) {
+        EXPECT_TRUE(pool.HoldsElement(p));
+    }
+    EXPECT_EQ(pool.LiveElements(), 200u);
+    const iXmlElement* live = children[50];
+    ASSERT_EQ(static_cast<zrXmlElement*>(root)->Children().begin()->RemoveChildElement(children[0]), 1);
+    EXPECT_FALSE(pool.HoldsElement(children[0]));
+    EXPECT_TRUE(pool.HoldsElement(live));
+    const int nLocal = 0;
+    const iXmlElement* notElements[] = {nullptr,
+                                        root,
+                                        other.GetRootElement()->AddChildElement("c"),
+                                        reinterpret_cast<const iXmlElement*>(reinterpret_cast<const char*>(live) + 8),
+                                        reinterpret_cast<const iXmlElement*>(&nLocal),
+                                        reinterpret_cast<const iXmlElement*>(&pool)};
+    for (const iXmlElement* p : notElements) {
+        EXPECT_FALSE(pool.HoldsElement(p));
+    }
+}
+
+// The checkers are asked, without an error being reported, whether a block
+// may be touched: ASan whether it is poisoned, valgrind whether its bytes are
+// addressable.
+bool Fenced(const void* p) {
+#if defined(ZR_TEST_ASAN)
+    return __asan_address_is_poisoned(p) != 0;
+#elif defined(KQ_XMLPARSER_VALGRIND)
+    unsigned char bits[8];
+    return VALGRIND_GET_VBITS(p, bits, sizeof bits) == 3;
+#else
+    static_cast<void>(p);
+    return false;
+#endif
+}
+
+bool UnderChecker() {
+#if defined(ZR_TEST_ASAN)
+    return true;
+#elif defined(KQ_XMLPARSER_VALGRIND)
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+
+TEST(Pool, ReleasedBlocksAreFencedForTheCheckers) {
+    if (!UnderChecker()) {
+        GTEST_SKIP() << "neither AddressSanitizer nor valgrind is watching";
+    }
+    zrXMLParser document;
+    iXmlElement* root = document.GetRootElement();
+    iXmlElement* child = root->AddChildElement("c", std::string("value"));
+    child->AddAttribute("a", 1);
+    EXPECT_FALSE(Fenced(child));
+    ASSERT_EQ(root->RemoveChildElement(child), 1);
+    EXPECT_TRUE(Fenced(child));
+    // The block is handed out again to the next element.
+    iXmlElement* next = root->AddChildElement("n");
+    EXPECT_EQ(next, child);
+    EXPECT_FALSE(Fenced(next));
+
+    zrPool pool;
+    auto* p = static_cast<unsigned char*>(pool.Allocate(64));
+    EXPECT_FALSE(Fenced(p + 56));
+    EXPECT_TRUE(Fenced(p + 64)) << "the rest of the chunk is not handed out";
+    pool.Release(p, 64);
+    EXPECT_TRUE(Fenced(p));
+    EXPECT_TRUE(Fenced(p + 56));
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
+// A long-lived document that keeps adding and removing elements: every
+// removed element's memory serves a later one, so after a million rounds the
+// heap holds what it held after a thousand.
+TEST(HeavyPool, CreatingAndRemovingKeepsTheHeapFlat) {
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* root = parser.GetCreateRootElement("soak");
+    for (int i = 0; i < 100; ++i) {
+        root->AddChildElement("kept", i);
+    }
+    std::size_t nAfterThousand = 0;
+    for (int nRound = 1; nRound <= 1000000; ++nRound) {
+        KQ::iXmlElement* item = root->AddChildElement("item", std::string(40, 'v'));
+        item->AddAttribute("id", nRound);
+        item->AddChildElement("detail")->AddAttribute("name", std::string(40, 'n'));
+        root->FindChildElement("item");
+        if (nRound % 3 == 0) {
+            root->RemoveChildElement("item");
+        } else {
+            root->RemoveChildElement(item);
+        }
+        if (nRound == 1000) {
+            nAfterThousand = HeapInUse();
+        }
+    }
+    const std::size_t nAfterMillion = HeapInUse();
+    EXPECT_LE(nAfterMillion, nAfterThousand + nAfterThousand / 10);
+    EXPECT_GE(nAfterMillion + nAfterThousand / 10, nAfterThousand);
+}
+
+}  // namespace
