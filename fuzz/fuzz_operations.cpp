@@ -2,9 +2,11 @@
 // keeps the pointers it was handed and drops those whose element was removed,
 // with its subtree, so every call gets a live element (or a null reference).
 // References passed to insertion and removal are chosen among all live
-// elements, so they are direct children only some of the time. Every step is
-// repeated on the plain model of the tests, whose searches scan from the
-// front, and every search must return the model's hit.
+// elements, so they are direct children only some of the time; walks also
+// remove their own hits by pointer as they go. Every step is repeated on the
+// plain model of the tests, whose searches scan from the front: every search
+// must return the model's hit, and after every step the child lists touched
+// hold the model's children and keep their rules (zrChildList::Consistent).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -132,7 +134,8 @@ private:
         iXmlElement* pTarget = target.first;
         Node& node = *target.second;
         const std::string strName = PickName(m_provider);
-        switch (m_provider.ConsumeIntegralInRange(0, 16)) {
+        const int nCase = m_provider.ConsumeIntegralInRange(0, 18);
+        switch (nCase) {
             case 0: {
                 iXmlElement* pNew = pTarget->AddChildElement(strName);
                 Keep(pNew, node.Attach(node.children.size(), strName, pNew));
@@ -234,9 +237,32 @@ private:
                 }
                 break;
             }
+            case 17:
+            case 18: RemovingWalk(pTarget, node, strName, m_provider.ConsumeIntegralInRange(1, 3), nCase == 18); break;
         }
         CheckChildren(pTarget, node);
         CheckChildren(m_model.element, m_model);
+    }
+
+    // A walk that removes every nEvery-th hit by pointer, from the hit's
+    // parent, while it goes on.
+    void RemovingWalk(iXmlElement* pTarget, Node& node, const std::string& strName, int nEvery, bool bOffspring) {
+        for (int nHits = 0; nHits < 40; ++nHits) {
+            const Node* pExpected = bOffspring ? node.FindOffspring(strName) : node.FindChild(strName);
+            iXmlElement* pHit =
+                bOffspring ? pTarget->FindOffspringElement(strName) : pTarget->FindChildElement(strName);
+            Check(pHit == (pExpected != nullptr ? pExpected->element : nullptr));
+            if (pHit == nullptr) {
+                return;
+            }
+            if (nHits % nEvery == 0) {
+                Node& parent = *pExpected->parent;
+                Check(parent.element->RemoveChildElement(pHit) == 1);
+                parent.Remove(pHit);
+                Forget();
+                CheckChildren(parent.element, parent);
+            }
+        }
     }
 
     void KeepSubtree(Node& top) {

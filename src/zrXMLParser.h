@@ -171,15 +171,22 @@ private:
 //     1 2 5 3 4
 // (four appended, then one inserted in front of the third) have one descent,
 // at the place of the 3. A list that was only appended to, or read, has none.
+//
+// A child removed by pointer leaves a hole: its place keeps the child's
+// position index for the descents and the searches, and every reader of the
+// list passes over it. Removing is then constant time, wherever the child
+// stands; the holes are squeezed out once they outnumber the children, and the
+// last place always holds a child.
 class zrChildList {
     using Entry = std::shared_ptr<zrXmlElement>;
 
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // Goes through the children in list order. The list owns its entries,
-    // not the elements' state, so a const list still hands out elements that
-    // can be changed, as a const list of pointers would.
+    // Goes through the children in list order, passing over the holes. The
+    // list owns its entries, not the elements' state, so a const list still
+    // hands out elements that can be changed, as a const list of pointers
+    // would.
     class iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -189,32 +196,41 @@ public:
         using reference = zrXmlElement&;
 
         iterator() = default;
-        explicit iterator(const Entry* pEntry) : m_pEntry(pEntry) {}
+        iterator(const Entry* pEntry, const Entry* pEnd) : m_pEntry(pEntry), m_pEnd(pEnd) { PassHoles(); }
         zrXmlElement& operator*() const { return **m_pEntry; }
         zrXmlElement* operator->() const { return m_pEntry->get(); }
         iterator& operator++() {
             ++m_pEntry;
+            PassHoles();
             return *this;
         }
         bool operator==(const iterator& other) const { return m_pEntry == other.m_pEntry; }
         bool operator!=(const iterator& other) const { return m_pEntry != other.m_pEntry; }
 
     private:
+        void PassHoles() {
+            while (m_pEntry != m_pEnd && IsHole(*m_pEntry)) {
+                ++m_pEntry;
+            }
+        }
+
         const Entry* m_pEntry = nullptr;
+        const Entry* m_pEnd = nullptr;
     };
 
     zrChildList() = default;
     zrChildList(const zrChildList&) = delete;
     zrChildList& operator=(const zrChildList&) = delete;
 
-    std::size_t size() const { return Places(); }
+    std::size_t size() const { return m_pBlock != nullptr ? m_pBlock->nPlaces - m_pBlock->nHoles : 0; }
     bool empty() const { return size() == 0; }
-    iterator begin() const { return iterator(Entries()); }
-    iterator end() const { return iterator(Entries() + Places()); }
+    iterator begin() const { return iterator(Entries(), Entries() + Places()); }
+    iterator end() const { return iterator(Entries() + Places(), Entries() + Places()); }
 
-    // The list place of the child pElement, compared by identity and never
-    // reached through the pointer; npos when it is not a child of this list.
-    std::size_t PlaceOf(const iXmlElement* pElement) const;
+    // The list place of the child pElement, compared by identity: the pool
+    // tells whether pElement is one of its live elements before the element
+    // is read for its place. npos when it is not a child of this list.
+    std::size_t PlaceOf(const zrPool& pool, const iXmlElement* pElement) const;
     // The place behind the last child, where an append attaches.
     std::size_t EndPlace() const { return Places(); }
 
@@ -240,15 +256,19 @@ public:
     zrXmlElement* FirstAbove(std::int64_t nBound, const std::string& strName) const;
     zrXmlElement* FirstNamed(const std::string& strName) const;
 
-    // Whether the descents are exactly the places where the position indices
-    // descend, for the tests to check after every step.
+    // Whether the list keeps its rules: the descents are exactly the places
+    // where the position indices descend, holes included; the holes are
+    // counted and never outnumber the children; the last place holds a
+    // child; every child knows its place. For the tests to check after every
+    // step.
     bool Consistent() const;
 
 private:
     struct Block {
         std::uint32_t nPlaces;
         std::uint32_t nCapacity;
-        std::uint64_t nUnused;
+        std::uint32_t nHoles;
+        std::uint32_t nUnused;
         // The descents in increasing order; only made for the first one.
         std::vector<std::uint32_t>* pDescents;
     };
@@ -258,6 +278,11 @@ private:
         bool bAfter;   // the child behind it is
     };
 
+    // A hole holds no element: its pointer, odd so that it can't be one,
+    // carries the position index of the child that stood there.
+    static bool IsHole(const Entry& entry) { return (reinterpret_cast<std::uintptr_t>(entry.get()) & 1) != 0; }
+    static Entry Hole(int nPosition);
+
     std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
     std::size_t Descents() const;
@@ -266,7 +291,8 @@ private:
     void MakeRoom(zrPool& pool, std::size_t nMore);
     Insertion PrepareInsertion(std::size_t nPlace, int nPosition);
     void NoteInsertion(std::size_t nPlace, Insertion insertion) noexcept;
-    void NoteRemoval(std::size_t nPlace) noexcept;
+    void DropTrailingHoles() noexcept;
+    void SqueezeOutHoles() noexcept;
     void RecountDescents() noexcept;
     static void FreeBlock(zrPool& pool, Block* pBlock) noexcept;
 
@@ -374,6 +400,7 @@ private:
     int m_nLastFindGlobalIndex = 0;
     std::string m_nLastFindOffspringElement;
     zrPool* m_pPool = nullptr;
+    std::uint32_t m_nSlot = 0;  // the place in the parent's child list
 };
 
 // Why the document's last read or save failed. The position fields are for

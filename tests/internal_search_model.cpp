@@ -1,7 +1,10 @@
 // Random operation sequences on the tree, each step repeated on the plain model
 // of search_model.h: every search must return the element the model's scan
-// from the front returns, and every child list must stay in the model's order.
-// Names come from a tiny pool so that matches, repeats and renames are common.
+// from the front returns, and every child list must stay in the model's order
+// and keep its rules (zrChildList::Consistent) after every step. Removals by
+// pointer, also of the hits of a walk while it goes on, and by name come
+// between searches, insertions and reads merged into the root. Names come
+// from a tiny pool so that matches, repeats and renames are common.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,11 +212,33 @@ private:
         }
     }
 
+    // A walk that removes every nEvery-th hit by pointer as it goes, from
+    // the hit's parent, as a host prunes a tree while it walks it.
+    void RemovingWalk(zrXmlElement& element, Node& node, const std::string& strName, bool bOffspring) {
+        const int nEvery = Between(1, 3);
+        for (int nHits = 0; nHits != 60; ++nHits) {
+            iXmlElement* pHit = bOffspring ? element.FindOffspringElement(strName) : element.FindChildElement(strName);
+            const Node* pExpected = bOffspring ? node.FindOffspring(strName) : node.FindChild(strName);
+            CheckHit(pHit, pExpected, "removing walk");
+            if (pHit == nullptr || HasFailure()) {
+                break;
+            }
+            if (nHits % nEvery == 0) {
+                Node& parent = *pExpected->parent;
+                auto& parentElement = *static_cast<zrXmlElement*>(parent.element);
+                ASSERT_EQ(parentElement.RemoveChildElement(pHit), 1);
+                parent.Remove(pHit);
+                Forget();
+                CheckChildren(parentElement, parent);
+            }
+        }
+    }
+
     void Step() {
         auto [pElement, pNode] = Target();
         zrXmlElement& element = *pElement;
         Node& node = *pNode;
-        switch (Between(0, 19)) {
+        switch (Between(0, 21)) {
             case 0:
             case 1:
             case 2: {
@@ -230,7 +255,7 @@ private:
                 const bool bChild = nPlace < node.children.size();
                 ASSERT_EQ(element.RemoveChildElement(pReference), bChild ? 1 : 0);
                 if (bChild) {
-                    node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(nPlace));
+                    node.Remove(pReference);
                     Forget();
                 }
                 break;
@@ -284,6 +309,8 @@ private:
                 node.name = strName;
                 break;
             }
+            case 20: RemovingWalk(element, node, Name(), false); break;
+            case 21: RemovingWalk(element, node, Name(), true); break;
             default: Walk(element, node, Name(), Between(0, 1) == 0, 60); break;
         }
         CheckChildren(element, node);
@@ -311,6 +338,11 @@ TEST(SearchModel, EverySearchReturnsTheScansHit) {
         // The root gathers a few thousand children, among them positional
         // insertions and removals, with walks over all of them.
         shapes.push_back({"wide list", 1000 + start, 12000, 95, 0, 200, 0});
+    }
+    for (unsigned start = 1; start <= 3; ++start) {
+        // A long list pruned by walks that remove their hits: holes build up
+        // until they are squeezed out, and the walks go on over them.
+        shapes.push_back({"pruned list", 3000 + start, 1500, 95, 0, 100, 2000});
     }
     for (unsigned start = 1; start <= 4; ++start) {
         // Below depth 2147 every global index is held at INT_MAX.

@@ -29,6 +29,7 @@ struct Node {
     int offspringCursor = 0;
     std::string offspringName;
     std::vector<std::unique_ptr<Node>> children;
+    Node* parent = nullptr;
     KQ::iXmlElement* element = nullptr;  // what the library handed out for this node
 
     // depth × 1000000 + position, held at INT_MAX past the 32-bit range.
@@ -46,6 +47,7 @@ struct Node {
         auto child = std::make_unique<Node>();
         child->name = std::move(strName);
         child->element = pElement;
+        child->parent = this;
         child->depth = depth + 1;
         Node* pChild = child.get();
         children.insert(children.begin() + static_cast<std::ptrdiff_t>(nPlace), std::move(child));
@@ -61,6 +63,11 @@ struct Node {
             ++nPlace;
         }
         return nPlace;
+    }
+
+    // Takes the direct child handed out as pElement out of the list.
+    void Remove(const KQ::iXmlElement* pElement) {
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(PlaceOf(pElement)));
     }
 
     Node* FindChild(const std::string& strName) {

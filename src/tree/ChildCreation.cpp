@@ -9,7 +9,7 @@ iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, zrXmlValu
 // After at the end.
 iXmlElement* zrXmlElement::InsertChild(const std::string& strElementName, zrXmlValue ElementValue,
                                        iXmlElement* pElement, bool bAfter) {
-    std::size_t nPlace = m_vrChildElement.PlaceOf(pElement);
+    std::size_t nPlace = m_vrChildElement.PlaceOf(*m_pPool, pElement);
     if (nPlace == zrChildList::npos) {
         nPlace = bAfter ? m_vrChildElement.EndPlace() : 0;
     } else if (bAfter) {

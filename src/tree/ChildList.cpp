@@ -18,7 +18,18 @@ std::size_t zrChildList::Descents() const {
     return m_pBlock != nullptr && m_pBlock->pDescents != nullptr ? m_pBlock->pDescents->size() : 0;
 }
 
-int zrChildList::Position(std::size_t nPlace) const { return Entries()[nPlace]->m_nLengthIndex; }
+zrChildList::Entry zrChildList::Hole(int nPosition) {
+    const std::uintptr_t nTag = std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
+    return Entry(Entry(), reinterpret_cast<zrXmlElement*>(nTag));
+}
+
+int zrChildList::Position(std::size_t nPlace) const {
+    const Entry& entry = Entries()[nPlace];
+    if (IsHole(entry)) {
+        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry.get()) >> 1));
+    }
+    return entry->m_nLengthIndex;
+}
 
 bool zrChildList::IsDescent(std::size_t nPlace) const {
     return nPlace > 0 && nPlace < Places() && Position(nPlace) < Position(nPlace - 1);
@@ -45,6 +56,7 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * sizeof(Entry)));
     pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);
     pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
+    pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;
     pBlock->nUnused = 0;
     pBlock->pDescents = nullptr;
     if (m_pBlock != nullptr) {
@@ -83,6 +95,9 @@ void zrChildList::Release(zrPool& pool) noexcept {
             Entry& entry = reinterpret_cast<Entry*>(pCurrent + 1)[nNext++];
             Entry child = std::move(entry);
             entry.~Entry();
+            if (IsHole(child)) {
+                continue;
+            }
             Block* pChildren = child->m_vrChildElement.m_pBlock;
             if (pChildren == nullptr) {
                 continue;
@@ -121,23 +136,20 @@ void zrChildList::Release(zrPool& pool) noexcept {
     }
 }
 
-std::size_t zrChildList::PlaceOf(const iXmlElement* pElement) const {
-    if (pElement == nullptr) {
+std::size_t zrChildList::PlaceOf(const zrPool& pool, const iXmlElement* pElement) const {
+    if (pElement == nullptr || !pool.HoldsElement(pElement)) {
         return npos;
     }
-    for (std::size_t nPlace = 0; nPlace < Places(); ++nPlace) {
-        if (Entries()[nPlace].get() == pElement) {
-            return nPlace;
-        }
-    }
-    return npos;
+    const auto* pChild = static_cast<const zrXmlElement*>(pElement);
+    const std::size_t nPlace = pChild->m_nSlot;
+    return nPlace < Places() && Entries()[nPlace].get() == pChild ? nPlace : npos;
 }
 
 // Of the children appended, only the first can have a lower position index
 // than the child in front of it, so the descents need one more place at most.
 void zrChildList::Reserve(zrPool& pool, std::size_t nMore) {
     MakeRoom(pool, nMore);
-    if (nMore == 0 || Places() == 0 || Position(Places() - 1) <= static_cast<long long>(Places()) + 1) {
+    if (nMore == 0 || Places() == 0 || Position(Places() - 1) <= static_cast<long long>(size()) + 1) {
         return;
     }
     if (m_pBlock->pDescents == nullptr) {
@@ -185,11 +197,12 @@ void zrChildList::NoteInsertion(std::size_t nPlace, Insertion insertion) noexcep
 
 zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth) {
     MakeRoom(pool, 1);
-    const auto nPosition = static_cast<int>(Places() + 1);
+    const auto nPosition = static_cast<int>(size() + 1);
     const Insertion insertion = PrepareInsertion(nPlace, nPosition);
     zrXmlElement& attached = *child;
     attached.m_nDepthIndex = nDepth;
     attached.m_nLengthIndex = nPosition;
+    attached.m_nSlot = static_cast<std::uint32_t>(nPlace);
     Entry* pEntries = Entries();
     const std::size_t nPlaces = Places();
     if (nPlace == nPlaces) {
@@ -198,6 +211,11 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child,
         ::new (static_cast<void*>(pEntries + nPlaces)) Entry(std::move(pEntries[nPlaces - 1]));
         std::move_backward(pEntries + nPlace, pEntries + nPlaces - 1, pEntries + nPlaces);
         pEntries[nPlace] = std::move(child);
+        for (std::size_t nMoved = nPlace + 1; nMoved <= nPlaces; ++nMoved) {
+            if (!IsHole(pEntries[nMoved])) {
+                pEntries[nMoved]->m_nSlot = static_cast<std::uint32_t>(nMoved);
+            }
+        }
     }
     ++m_pBlock->nPlaces;
     NoteInsertion(nPlace, insertion);
@@ -210,7 +228,9 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
     }
     Entry* pStaged = staged.Entries();
     for (std::size_t i = 0; i < staged.Places(); ++i) {
-        Attach(pool, Places(), std::move(pStaged[i]), nDepth);
+        if (!IsHole(pStaged[i])) {
+            Attach(pool, Places(), std::move(pStaged[i]), nDepth);
+        }
         pStaged[i].~Entry();
     }
     staged.m_pBlock->nPlaces = 0;
@@ -218,53 +238,81 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
     staged.m_pBlock = nullptr;
 }
 
+// A hole keeps the position index of the child, so the descents stay as they
+// are; only the last place can't be a hole, and taking places off the end
+// takes their descents with them.
 void zrChildList::RemoveAt(std::size_t nPlace) noexcept {
     Entry* pEntries = Entries();
-    const std::size_t nPlaces = Places();
     // The child dies once the list is whole again.
     const Entry removed = std::move(pEntries[nPlace]);
-    std::move(pEntries + nPlace + 1, pEntries + nPlaces, pEntries + nPlace);
-    pEntries[nPlaces - 1].~Entry();
-    --m_pBlock->nPlaces;
-    NoteRemoval(nPlace);
+    if (nPlace + 1 == Places()) {
+        pEntries[nPlace].~Entry();
+        --m_pBlock->nPlaces;
+        DropTrailingHoles();
+    } else {
+        pEntries[nPlace] = Hole(removed->m_nLengthIndex);
+        ++m_pBlock->nHoles;
+    }
+    if (m_pBlock->nHoles > size()) {
+        SqueezeOutHoles();
+    }
 }
 
-bool zrChildList::RemoveNamed(const std::string& strName) noexcept {
+void zrChildList::DropTrailingHoles() noexcept {
     Entry* pEntries = Entries();
-    Entry* pEnd = pEntries + Places();
-    Entry* pKept =
-        std::remove_if(pEntries, pEnd, [&](const Entry& child) { return NameMatch(child->m_strElementName, strName); });
-    if (pKept == pEnd) {
+    while (m_pBlock->nPlaces > 0 && IsHole(pEntries[m_pBlock->nPlaces - 1])) {
+        pEntries[--m_pBlock->nPlaces].~Entry();
+        --m_pBlock->nHoles;
+    }
+    if (m_pBlock->pDescents != nullptr) {
+        std::vector<std::uint32_t>& descents = *m_pBlock->pDescents;
+        while (!descents.empty() && descents.back() >= m_pBlock->nPlaces) {
+            descents.pop_back();
+        }
+    }
+}
+
+// The children move up over the holes, in order.
+void zrChildList::SqueezeOutHoles() noexcept {
+    Entry* pEntries = Entries();
+    std::size_t nTo = 0;
+    for (std::size_t nFrom = 0; nFrom < Places(); ++nFrom) {
+        if (IsHole(pEntries[nFrom])) {
+            continue;
+        }
+        if (nTo != nFrom) {
+            pEntries[nTo] = std::move(pEntries[nFrom]);
+        }
+        pEntries[nTo]->m_nSlot = static_cast<std::uint32_t>(nTo);
+        ++nTo;
+    }
+    for (std::size_t nRest = nTo; nRest < Places(); ++nRest) {
+        pEntries[nRest].~Entry();
+    }
+    m_pBlock->nPlaces = static_cast<std::uint32_t>(nTo);
+    m_pBlock->nHoles = 0;
+    RecountDescents();
+}
+
+// One pass keeps the children of other names, in order, and squeezes out the
+// holes with the removed children.
+bool zrChildList::RemoveNamed(const std::string& strName) noexcept {
+    if (m_pBlock == nullptr) {
         return false;
     }
-    for (Entry* pRest = pKept; pRest != pEnd; ++pRest) {
-        pRest->~Entry();
+    Entry* pEntries = Entries();
+    bool bRemoved = false;
+    for (std::size_t nPlace = 0; nPlace < Places(); ++nPlace) {
+        Entry& entry = pEntries[nPlace];
+        if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
+            const Entry removed = std::move(entry);
+            entry = Hole(removed->m_nLengthIndex);
+            ++m_pBlock->nHoles;
+            bRemoved = true;
+        }
     }
-    m_pBlock->nPlaces = static_cast<std::uint32_t>(pKept - pEntries);
-    RecountDescents();
-    return true;
-}
-
-// The removed child leaves its two pairs; its neighbours now form one. That
-// never adds a descent, so nothing is allocated, and a list without descents
-// keeps none.
-void zrChildList::NoteRemoval(std::size_t nPlace) noexcept {
-    if (m_pBlock->pDescents == nullptr) {
-        return;
-    }
-    std::vector<std::uint32_t>& descents = *m_pBlock->pDescents;
-    auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
-    auto end = it;
-    while (end != descents.end() && *end <= nPlace + 1) {
-        ++end;
-    }
-    it = descents.erase(it, end);
-    for (auto later = it; later != descents.end(); ++later) {
-        --*later;
-    }
-    if (IsDescent(nPlace)) {
-        descents.insert(it, static_cast<std::uint32_t>(nPlace));
-    }
+    SqueezeOutHoles();
+    return bRemoved;
 }
 
 // Taking children out never makes more descents than there were, so they are
@@ -321,8 +369,9 @@ zrXmlElement* zrChildList::FirstAbove(std::int64_t nBound, const std::string& st
                 }
             }
             for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
-                if (CText(Entries()[nPlace]->m_strElementName) == wanted) {
-                    return Entries()[nPlace].get();
+                const Entry& entry = Entries()[nPlace];
+                if (!IsHole(entry) && CText(entry->m_strElementName) == wanted) {
+                    return entry.get();
                 }
             }
         }
@@ -341,9 +390,22 @@ zrXmlElement* zrChildList::FirstNamed(const std::string& strName) const {
 }
 
 bool zrChildList::Consistent() const {
+    const std::size_t nPlaces = Places();
+    std::size_t nHoles = 0;
+    for (std::size_t nPlace = 0; nPlace < nPlaces; ++nPlace) {
+        const Entry& entry = Entries()[nPlace];
+        if (IsHole(entry)) {
+            ++nHoles;
+        } else if (entry->m_nSlot != nPlace) {
+            return false;
+        }
+    }
+    if (nPlaces > 0 && (nHoles != m_pBlock->nHoles || IsHole(Entries()[nPlaces - 1]) || nHoles > size())) {
+        return false;
+    }
     const std::size_t nDescents = Descents();
     std::size_t nNext = 0;
-    for (std::size_t nPlace = 1; nPlace < Places(); ++nPlace) {
+    for (std::size_t nPlace = 1; nPlace < nPlaces; ++nPlace) {
         if (IsDescent(nPlace)) {
             if (nNext == nDescents || (*m_pBlock->pDescents)[nNext] != nPlace) {
                 return false;

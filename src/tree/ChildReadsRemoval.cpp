@@ -15,7 +15,7 @@ int zrXmlElement::RemoveChildElement(const std::string& strElementName) {
 }
 
 int zrXmlElement::RemoveChildElement(iXmlElement* pXmlElement) {
-    const std::size_t nPlace = m_vrChildElement.PlaceOf(pXmlElement);
+    const std::size_t nPlace = m_vrChildElement.PlaceOf(*m_pPool, pXmlElement);
     if (nPlace == zrChildList::npos) {
         return 0;
     }
