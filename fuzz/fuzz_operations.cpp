@@ -45,9 +45,9 @@ zrXmlElement* AsNode(iXmlElement* p) { return static_cast<zrXmlElement*>(p); }
 
 // The element's children are the model's, in the model's order, and the
 // list's descents are where its position indices descend.
-void CheckChildren(iXmlElement* pElement, const Node& node) {
+void CheckChildren(const zrPool& pool, iXmlElement* pElement, const Node& node) {
     const zrChildList& children = AsNode(pElement)->Children();
-    Check(children.Consistent());
+    Check(children.Consistent(pool));
     Check(children.size() == node.children.size());
     std::size_t i = 0;
     for (const zrXmlElement& child : children) {
@@ -240,8 +240,8 @@ private:
             case 17:
             case 18: RemovingWalk(pTarget, node, strName, m_provider.ConsumeIntegralInRange(1, 3), nCase == 18); break;
         }
-        CheckChildren(pTarget, node);
-        CheckChildren(m_model.element, m_model);
+        CheckChildren(m_parser.Pool(), pTarget, node);
+        CheckChildren(m_parser.Pool(), m_model.element, m_model);
     }
 
     // A walk that removes every nEvery-th hit by pointer, from the hit's
@@ -260,7 +260,7 @@ private:
                 Check(parent.element->RemoveChildElement(pHit) == 1);
                 parent.Remove(pHit);
                 Forget();
-                CheckChildren(parent.element, parent);
+                CheckChildren(m_parser.Pool(), parent.element, parent);
             }
         }
     }
@@ -278,7 +278,7 @@ private:
     }
 
     FuzzedDataProvider& m_provider;
-    KQ::KQ_GXMLParser m_parser;
+    zrXMLParser m_parser;
     Node m_model;
     std::vector<Live> m_live;
 };

@@ -241,9 +241,9 @@ public:
     // If it throws, the list is as it was.
     zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth);
     // Destroys the child at nPlace with its subtree.
-    void RemoveAt(std::size_t nPlace) noexcept;
+    void RemoveAt(zrPool& pool, std::size_t nPlace) noexcept;
     // Destroys every child of that name; false when there was none.
-    bool RemoveNamed(const std::string& strName) noexcept;
+    bool RemoveNamed(zrPool& pool, const std::string& strName) noexcept;
     // Appends every child of staged, in order, as Attach appends; room for
     // them was made with Reserve. staged is left empty.
     void AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept;
@@ -253,7 +253,7 @@ public:
 
     // The first child in list order whose position index is above nBound and
     // whose name matches; null when there is none.
-    zrXmlElement* FirstAbove(std::int64_t nBound, const std::string& strName) const;
+    zrXmlElement* FirstAbove(const zrPool& pool, std::int64_t nBound, const std::string& strName) const;
     zrXmlElement* FirstNamed(const std::string& strName) const;
 
     // Whether the list keeps its rules: the descents are exactly the places
@@ -261,16 +261,17 @@ public:
     // counted and never outnumber the children; the last place holds a
     // child; every child knows its place. For the tests to check after every
     // step.
-    bool Consistent() const;
+    bool Consistent(const zrPool& pool) const;
 
 private:
+    using DescentList = std::vector<std::uint32_t>;
     struct Block {
         std::uint32_t nPlaces;
         std::uint32_t nCapacity;
         std::uint32_t nHoles;
-        std::uint32_t nUnused;
-        // The descents in increasing order; only made for the first one.
-        std::vector<std::uint32_t>* pDescents;
+        // The pool's handle of the descents in increasing order, a list made
+        // for the first one; 0 before.
+        std::uint32_t nDescents;
     };
     // What an insertion at a place changes in the descents.
     struct Insertion {
@@ -285,18 +286,30 @@ private:
 
     std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
-    std::size_t Descents() const;
+    DescentList* Descents(const zrPool& pool) const;
+    DescentList& MakeDescents(zrPool& pool);
     int Position(std::size_t nPlace) const;
     bool IsDescent(std::size_t nPlace) const;
     void MakeRoom(zrPool& pool, std::size_t nMore);
-    Insertion PrepareInsertion(std::size_t nPlace, int nPosition);
-    void NoteInsertion(std::size_t nPlace, Insertion insertion) noexcept;
-    void DropTrailingHoles() noexcept;
-    void SqueezeOutHoles() noexcept;
-    void RecountDescents() noexcept;
+    Insertion PrepareInsertion(zrPool& pool, std::size_t nPlace, int nPosition);
+    void NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertion insertion) noexcept;
+    void DropTrailingHoles(const zrPool& pool) noexcept;
+    void SqueezeOutHoles(const zrPool& pool) noexcept;
+    void RecountDescents(const zrPool& pool) noexcept;
     static void FreeBlock(zrPool& pool, Block* pBlock) noexcept;
 
     Block* m_pBlock = nullptr;
+};
+
+// The state of an element's two searches: the cursors and the names last
+// searched for. An element gets it with its first search that moves a
+// cursor; without it both cursors are 0, and while a cursor is 0 the name
+// stored with it decides nothing.
+struct zrSearchCursors {
+    int m_nLastFindLengthIndex = 0;
+    int m_nLastFindGlobalIndex = 0;
+    std::string m_nLastFindElementName;
+    std::string m_nLastFindOffspringElement;
 };
 
 class zrXmlElement : public KQ::iXmlElement {
@@ -373,7 +386,9 @@ private:
 
     // The first record of that name, read in place; null when there is none.
     const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
-    iXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
+    // The working form of FindOffspringElement: moves the cursor to the hit,
+    // whose cursors the caller resets once nothing can fail any more.
+    zrXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
     zrXmlElement& AddElement(std::shared_ptr<zrXmlElement> setChildElement);
     zrXmlElement& InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement);
     int GetGlobalIndex() const;
@@ -384,23 +399,26 @@ private:
     zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
     // The hit of a search, returned with its own cursors reset (or null).
     static zrXmlElement* ReturnHitWithCursorsReset(zrXmlElement* pHit);
+    // The search cursors, null while the element has none; MakeSearch gives
+    // it a fresh set.
+    zrSearchCursors* Search() const;
+    zrSearchCursors& MakeSearch();
     iXmlElement* AddChild(const std::string& strElementName, zrXmlValue ElementValue);
     iXmlElement* InsertChild(const std::string& strElementName, zrXmlValue ElementValue, iXmlElement* pElement,
                              bool bAfter);
     void ResetCursors();
 
-    zrAttributeList m_vrAttribute;
-    zrChildList m_vrChildElement;
-    int m_nDepthIndex = 1;
+    // A walk reads the position index, the name and the lists first; they
+    // fill the first 64 bytes.
     int m_nLengthIndex = 1;
-    zrXmlValue m_ElementValue;
+    int m_nDepthIndex = 1;
     std::string m_strElementName;
-    int m_nLastFindLengthIndex = 0;
-    std::string m_nLastFindElementName;
-    int m_nLastFindGlobalIndex = 0;
-    std::string m_nLastFindOffspringElement;
+    zrChildList m_vrChildElement;
+    zrAttributeList m_vrAttribute;
+    zrXmlValue m_ElementValue;
     zrPool* m_pPool = nullptr;
-    std::uint32_t m_nSlot = 0;  // the place in the parent's child list
+    std::uint32_t m_nSlot = 0;    // the place in the parent's child list
+    std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
 };
 
 // Why the document's last read or save failed. The position fields are for

@@ -127,8 +127,8 @@ private:
 
     // The children are the model's, in the model's order, and the list's
     // descents are where its position indices descend.
-    static void CheckChildren(const zrXmlElement& element, const Node& node) {
-        ASSERT_TRUE(element.Children().Consistent());
+    void CheckChildren(const zrXmlElement& element, const Node& node) {
+        ASSERT_TRUE(element.Children().Consistent(m_document.Pool()));
         ASSERT_EQ(element.Children().size(), node.children.size());
         std::size_t i = 0;
         for (const zrXmlElement& child : element.Children()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "zrXMLParser.h"
@@ -14,8 +15,18 @@ constexpr std::size_t kMostPlaces = UINT32_MAX;
 
 }  // namespace
 
-std::size_t zrChildList::Descents() const {
-    return m_pBlock != nullptr && m_pBlock->pDescents != nullptr ? m_pBlock->pDescents->size() : 0;
+zrChildList::DescentList* zrChildList::Descents(const zrPool& pool) const {
+    return m_pBlock != nullptr && m_pBlock->nDescents != 0 ? static_cast<DescentList*>(pool.Side(m_pBlock->nDescents))
+                                                           : nullptr;
+}
+
+zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
+    if (DescentList* pDescents = Descents(pool)) {
+        return *pDescents;
+    }
+    auto pDescents = std::make_unique<DescentList>();
+    m_pBlock->nDescents = pool.AdoptSide(pDescents.get());
+    return *pDescents.release();
 }
 
 zrChildList::Entry zrChildList::Hole(int nPosition) {
@@ -37,7 +48,10 @@ bool zrChildList::IsDescent(std::size_t nPlace) const {
 
 // The entries of the block are destroyed already.
 void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
-    delete pBlock->pDescents;
+    if (pBlock->nDescents != 0) {
+        delete static_cast<DescentList*>(pool.Side(pBlock->nDescents));
+        pool.ForgetSide(pBlock->nDescents);
+    }
     pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * sizeof(Entry));
 }
 
@@ -57,8 +71,7 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);
     pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
     pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;
-    pBlock->nUnused = 0;
-    pBlock->pDescents = nullptr;
+    pBlock->nDescents = 0;
     if (m_pBlock != nullptr) {
         auto* pEntries = reinterpret_cast<Entry*>(pBlock + 1);
         Entry* pOld = Entries();
@@ -66,8 +79,8 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
             ::new (static_cast<void*>(pEntries + i)) Entry(std::move(pOld[i]));
             pOld[i].~Entry();
         }
-        pBlock->pDescents = m_pBlock->pDescents;
-        m_pBlock->pDescents = nullptr;
+        pBlock->nDescents = m_pBlock->nDescents;
+        m_pBlock->nDescents = 0;
         FreeBlock(pool, m_pBlock);
     }
     m_pBlock = pBlock;
@@ -152,34 +165,29 @@ void zrChildList::Reserve(zrPool& pool, std::size_t nMore) {
     if (nMore == 0 || Places() == 0 || Position(Places() - 1) <= static_cast<long long>(size()) + 1) {
         return;
     }
-    if (m_pBlock->pDescents == nullptr) {
-        m_pBlock->pDescents = new std::vector<std::uint32_t>;
-    }
-    ReserveGrowing(*m_pBlock->pDescents, 1);
+    ReserveGrowing(MakeDescents(pool), 1);
 }
 
 // The new child splits the pair of neighbours it goes between and forms a
 // pair with each of them. Memory is found first, so that a failure leaves the
 // descents as they were.
-zrChildList::Insertion zrChildList::PrepareInsertion(std::size_t nPlace, int nPosition) {
+zrChildList::Insertion zrChildList::PrepareInsertion(zrPool& pool, std::size_t nPlace, int nPosition) {
     const Insertion insertion{nPlace > 0 && nPosition < Position(nPlace - 1),
                               nPlace < Places() && Position(nPlace) < nPosition};
     const std::size_t nMore = (insertion.bBefore ? 1 : 0) + (insertion.bAfter ? 1 : 0);
     if (nMore > 0) {
-        if (m_pBlock->pDescents == nullptr) {
-            m_pBlock->pDescents = new std::vector<std::uint32_t>;
-        }
-        ReserveGrowing(*m_pBlock->pDescents, nMore);
+        ReserveGrowing(MakeDescents(pool), nMore);
     }
     return insertion;
 }
 
 // The places from nPlace on have moved back by one.
-void zrChildList::NoteInsertion(std::size_t nPlace, Insertion insertion) noexcept {
-    if (m_pBlock->pDescents == nullptr) {
+void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertion insertion) noexcept {
+    DescentList* pDescents = Descents(pool);
+    if (pDescents == nullptr) {
         return;
     }
-    std::vector<std::uint32_t>& descents = *m_pBlock->pDescents;
+    DescentList& descents = *pDescents;
     auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
     if (it != descents.end() && *it == nPlace) {
         it = descents.erase(it);
@@ -198,7 +206,7 @@ void zrChildList::NoteInsertion(std::size_t nPlace, Insertion insertion) noexcep
 zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth) {
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
-    const Insertion insertion = PrepareInsertion(nPlace, nPosition);
+    const Insertion insertion = PrepareInsertion(pool, nPlace, nPosition);
     zrXmlElement& attached = *child;
     attached.m_nDepthIndex = nDepth;
     attached.m_nLengthIndex = nPosition;
@@ -218,7 +226,7 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child,
         }
     }
     ++m_pBlock->nPlaces;
-    NoteInsertion(nPlace, insertion);
+    NoteInsertion(pool, nPlace, insertion);
     return attached;
 }
 
@@ -241,39 +249,38 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
 // A hole keeps the position index of the child, so the descents stay as they
 // are; only the last place can't be a hole, and taking places off the end
 // takes their descents with them.
-void zrChildList::RemoveAt(std::size_t nPlace) noexcept {
+void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
     Entry* pEntries = Entries();
     // The child dies once the list is whole again.
     const Entry removed = std::move(pEntries[nPlace]);
     if (nPlace + 1 == Places()) {
         pEntries[nPlace].~Entry();
         --m_pBlock->nPlaces;
-        DropTrailingHoles();
+        DropTrailingHoles(pool);
     } else {
         pEntries[nPlace] = Hole(removed->m_nLengthIndex);
         ++m_pBlock->nHoles;
     }
     if (m_pBlock->nHoles > size()) {
-        SqueezeOutHoles();
+        SqueezeOutHoles(pool);
     }
 }
 
-void zrChildList::DropTrailingHoles() noexcept {
+void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
     Entry* pEntries = Entries();
     while (m_pBlock->nPlaces > 0 && IsHole(pEntries[m_pBlock->nPlaces - 1])) {
         pEntries[--m_pBlock->nPlaces].~Entry();
         --m_pBlock->nHoles;
     }
-    if (m_pBlock->pDescents != nullptr) {
-        std::vector<std::uint32_t>& descents = *m_pBlock->pDescents;
-        while (!descents.empty() && descents.back() >= m_pBlock->nPlaces) {
-            descents.pop_back();
+    if (DescentList* pDescents = Descents(pool)) {
+        while (!pDescents->empty() && pDescents->back() >= m_pBlock->nPlaces) {
+            pDescents->pop_back();
         }
     }
 }
 
 // The children move up over the holes, in order.
-void zrChildList::SqueezeOutHoles() noexcept {
+void zrChildList::SqueezeOutHoles(const zrPool& pool) noexcept {
     Entry* pEntries = Entries();
     std::size_t nTo = 0;
     for (std::size_t nFrom = 0; nFrom < Places(); ++nFrom) {
@@ -291,12 +298,12 @@ void zrChildList::SqueezeOutHoles() noexcept {
     }
     m_pBlock->nPlaces = static_cast<std::uint32_t>(nTo);
     m_pBlock->nHoles = 0;
-    RecountDescents();
+    RecountDescents(pool);
 }
 
 // One pass keeps the children of other names, in order, and squeezes out the
 // holes with the removed children.
-bool zrChildList::RemoveNamed(const std::string& strName) noexcept {
+bool zrChildList::RemoveNamed(zrPool& pool, const std::string& strName) noexcept {
     if (m_pBlock == nullptr) {
         return false;
     }
@@ -311,17 +318,18 @@ bool zrChildList::RemoveNamed(const std::string& strName) noexcept {
             bRemoved = true;
         }
     }
-    SqueezeOutHoles();
+    SqueezeOutHoles(pool);
     return bRemoved;
 }
 
 // Taking children out never makes more descents than there were, so they are
 // found again in the room they already have.
-void zrChildList::RecountDescents() noexcept {
-    if (m_pBlock->pDescents == nullptr) {
+void zrChildList::RecountDescents(const zrPool& pool) noexcept {
+    DescentList* pDescents = Descents(pool);
+    if (pDescents == nullptr) {
         return;
     }
-    std::vector<std::uint32_t>& descents = *m_pBlock->pDescents;
+    DescentList& descents = *pDescents;
     descents.clear();
     for (std::size_t nPlace = 1; nPlace < Places(); ++nPlace) {
         if (IsDescent(nPlace)) {
@@ -337,17 +345,18 @@ void zrChildList::RecountDescents() noexcept {
 // That first one is where the indices would put it if they went up by one per
 // place, as they do in a list that was only appended to, when its neighbours
 // confirm it, and is found by bisection otherwise.
-zrXmlElement* zrChildList::FirstAbove(std::int64_t nBound, const std::string& strName) const {
+zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, const std::string& strName) const {
     if (nBound >= INT_MAX) {
         return nullptr;
     }
     const std::string_view wanted = CText(strName);
     const std::size_t nPlaces = Places();
     const auto above = [&](std::size_t nPlace) { return Position(nPlace) > nBound; };
-    const std::size_t nDescents = Descents();
+    const DescentList* pDescents = Descents(pool);
+    const std::size_t nDescents = pDescents != nullptr ? pDescents->size() : 0;
     std::size_t nStart = 0;
     for (std::size_t nDescent = 0; nStart < nPlaces; ++nDescent) {
-        const std::size_t nEnd = nDescent < nDescents ? (*m_pBlock->pDescents)[nDescent] : nPlaces;
+        const std::size_t nEnd = nDescent < nDescents ? (*pDescents)[nDescent] : nPlaces;
         if (above(nEnd - 1)) {
             const std::int64_t nSteps = nBound - Position(nStart) + 1;
             std::size_t nFrom = nStart;
@@ -389,7 +398,7 @@ zrXmlElement* zrChildList::FirstNamed(const std::string& strName) const {
     return nullptr;
 }
 
-bool zrChildList::Consistent() const {
+bool zrChildList::Consistent(const zrPool& pool) const {
     const std::size_t nPlaces = Places();
     std::size_t nHoles = 0;
     for (std::size_t nPlace = 0; nPlace < nPlaces; ++nPlace) {
@@ -403,11 +412,12 @@ bool zrChildList::Consistent() const {
     if (nPlaces > 0 && (nHoles != m_pBlock->nHoles || IsHole(Entries()[nPlaces - 1]) || nHoles > size())) {
         return false;
     }
-    const std::size_t nDescents = Descents();
+    const DescentList* pDescents = Descents(pool);
+    const std::size_t nDescents = pDescents != nullptr ? pDescents->size() : 0;
     std::size_t nNext = 0;
     for (std::size_t nPlace = 1; nPlace < nPlaces; ++nPlace) {
         if (IsDescent(nPlace)) {
-            if (nNext == nDescents || (*m_pBlock->pDescents)[nNext] != nPlace) {
+            if (nNext == nDescents || (*pDescents)[nNext] != nPlace) {
                 return false;
             }
             ++nNext;

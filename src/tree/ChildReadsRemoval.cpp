@@ -11,7 +11,7 @@ ZR_VALUE_FORMS(ZR_DEFINE_CHILD_READ_FORM)
 #undef ZR_DEFINE_CHILD_READ_FORM
 
 int zrXmlElement::RemoveChildElement(const std::string& strElementName) {
-    return m_vrChildElement.RemoveNamed(strElementName) ? 1 : 0;
+    return m_vrChildElement.RemoveNamed(*m_pPool, strElementName) ? 1 : 0;
 }
 
 int zrXmlElement::RemoveChildElement(iXmlElement* pXmlElement) {
@@ -19,6 +19,6 @@ int zrXmlElement::RemoveChildElement(iXmlElement* pXmlElement) {
     if (nPlace == zrChildList::npos) {
         return 0;
     }
-    m_vrChildElement.RemoveAt(nPlace);
+    m_vrChildElement.RemoveAt(*m_pPool, nPlace);
     return 1;
 }

@@ -56,10 +56,14 @@ std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
     return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(pTo) - reinterpret_cast<std::uintptr_t>(pFrom));
 }
 
+// Chunks grow from small, so that a small document takes little memory, to
+// just below 64 KiB: the C library's heap takes back a smaller block into its
+// free lists, while freeing a block from 64 KiB on makes it merge all its free
+// lists and give memory back to the system, which costs more than the rest
+// of a teardown.
 constexpr std::size_t kFirstChunkBytes = 1024;
-constexpr std::size_t kLargestChunkBytes = 256 * 1024;
+constexpr std::size_t kLargestChunkBytes = 60 * 1024;
 constexpr std::size_t kFirstElementBlocks = 16;
-constexpr std::size_t kMostElementBlocks = 4096;
 constexpr std::size_t kBitsPerWord = 64;
 
 }  // namespace
@@ -177,8 +181,7 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     Withdraw(pBlock);
 }
 
-// Chunks grow with the tree, so that a small document takes little memory
-// and a large one few chunks. Each chunk starts with one bit per block.
+// Each element chunk starts with one bit per block.
 void zrPool::AddElementChunk() {
     const std::size_t nBlocks = m_nNextElementBlocks;
     const std::size_t nWords = (nBlocks + kBitsPerWord - 1) / kBitsPerWord;
@@ -197,7 +200,7 @@ void zrPool::AddElementChunk() {
     Fence(chunk.pFirst, nBlocks * m_nElementBytes);
     m_pElementCarve = chunk.pFirst;
     m_pElementCarveEnd = chunk.pFirst + nBlocks * m_nElementBytes;
-    m_nNextElementBlocks = std::min(2 * nBlocks, kMostElementBlocks);
+    m_nNextElementBlocks = std::max(nBlocks, std::min(2 * nBlocks, kLargestChunkBytes / m_nElementBytes));
 }
 
 void* zrPool::AllocateElementBlock(std::size_t nBytes) {
@@ -271,4 +274,27 @@ bool zrPool::HoldsElement(const void* p) const noexcept {
     const std::size_t nBlock = nDistance / m_nElementBytes;
     return nDistance % m_nElementBytes == m_nElementOffset &&
            (pChunk->pLive[nBlock / kBitsPerWord] >> (nBlock % kBitsPerWord) & 1) != 0;
+}
+
+std::uint32_t zrPool::AdoptSide(void* pRecord) {
+    if (!m_FreeSides.empty()) {
+        const std::uint32_t nHandle = m_FreeSides.back();
+        m_FreeSides.pop_back();
+        m_Sides[nHandle] = pRecord;
+        return nHandle;
+    }
+    const std::size_t nHandle = std::max<std::size_t>(m_Sides.size(), 1);
+    if (nHandle > UINT32_MAX) {
+        throw std::bad_alloc();
+    }
+    m_Sides.reserve(nHandle + 1);
+    m_FreeSides.reserve(nHandle + 1);
+    m_Sides.resize(nHandle);
+    m_Sides.push_back(pRecord);
+    return static_cast<std::uint32_t>(nHandle);
+}
+
+void zrPool::ForgetSide(std::uint32_t nHandle) noexcept {
+    m_Sides[nHandle] = nullptr;
+    m_FreeSides.push_back(nHandle);
 }

@@ -39,6 +39,13 @@ public:
     // pool's own records are read, never p itself.
     bool HoldsElement(const void* p) const noexcept;
 
+    // Side records: state that few elements have, found through a 32-bit
+    // handle so that an element spends only that on it; 0 is no record. The
+    // record itself is a block of this pool.
+    std::uint32_t AdoptSide(void* pRecord);
+    void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle]; }
+    void ForgetSide(std::uint32_t nHandle) noexcept;
+
     // What is handed out and not yet released.
     std::size_t LiveElements() const noexcept { return m_nLiveElements; }
     std::size_t LiveBlocks() const noexcept { return m_nLiveBlocks; }
@@ -81,6 +88,11 @@ private:
     std::size_t m_nNextElementBlocks;
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
+
+    std::vector<void*> m_Sides;  // by handle; the first is never handed out
+    // The handles forgotten, with room for every handle, so that forgetting
+    // can't fail.
+    std::vector<std::uint32_t> m_FreeSides;
 
     std::size_t m_nLiveElements = 0;
     std::size_t m_nLiveBlocks = 0;

@@ -1,15 +1,50 @@
 // The stateful searches. A cursor holds the index of the last hit, not a place
 // in the list: a child qualifies only when its index is above the cursor.
+//
+// The cursors and names live in a side record that an element gets with its
+// first search that moves a cursor. Every call finds its hit first and changes
+// state only once nothing can fail any more: a name that can't be copied or a
+// record that can't be made leaves everything as it was.
 #include <climits>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <utility>
 
 #include "zrXMLParser.h"
 
-void zrXmlElement::ResetChildElementPos() { m_nLastFindLengthIndex = 0; }
+namespace {
 
-void zrXmlElement::ResetOffspringElementPos() { m_nLastFindGlobalIndex = 0; }
+const std::string kNoName;
+
+}  // namespace
+
+zrSearchCursors* zrXmlElement::Search() const {
+    return m_nSearch != 0 ? static_cast<zrSearchCursors*>(m_pPool->Side(m_nSearch)) : nullptr;
+}
+
+zrSearchCursors& zrXmlElement::MakeSearch() {
+    void* pBlock = m_pPool->Allocate(sizeof(zrSearchCursors));
+    try {
+        m_nSearch = m_pPool->AdoptSide(pBlock);
+    } catch (...) {
+        m_pPool->Release(pBlock, sizeof(zrSearchCursors));
+        throw;
+    }
+    return *::new (pBlock) zrSearchCursors();
+}
+
+void zrXmlElement::ResetChildElementPos() {
+    if (zrSearchCursors* pSearch = Search()) {
+        pSearch->m_nLastFindLengthIndex = 0;
+    }
+}
+
+void zrXmlElement::ResetOffspringElementPos() {
+    if (zrSearchCursors* pSearch = Search()) {
+        pSearch->m_nLastFindGlobalIndex = 0;
+    }
+}
 
 void zrXmlElement::ResetCursors() {
     ResetChildElementPos();
@@ -24,32 +59,38 @@ zrXmlElement* zrXmlElement::ReturnHitWithCursorsReset(zrXmlElement* pHit) {
 }
 
 iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
-    // The copy of the name may throw, so the cursor is reset only after it.
-    const bool bNewName = !NameMatch(strElementName, m_nLastFindElementName);
-    m_nLastFindElementName = strElementName;
-    if (bNewName) {
-        m_nLastFindLengthIndex = 0;
+    zrSearchCursors* pSearch = Search();
+    const bool bNewName = !NameMatch(strElementName, pSearch ? pSearch->m_nLastFindElementName : kNoName);
+    const int nCursor = pSearch != nullptr && !bNewName ? pSearch->m_nLastFindLengthIndex : 0;
+    zrXmlElement* pHit = m_vrChildElement.FirstAbove(*m_pPool, nCursor, strElementName);
+    if (pSearch == nullptr && pHit == nullptr) {
+        return nullptr;  // the cursor stays 0, so no name needs storing
     }
-    zrXmlElement* pHit = ReturnHitWithCursorsReset(m_vrChildElement.FirstAbove(m_nLastFindLengthIndex, strElementName));
-    if (pHit != nullptr) {
-        m_nLastFindLengthIndex = pHit->m_nLengthIndex;
+    if (pSearch == nullptr) {
+        pSearch = &MakeSearch();
     }
-    return pHit;
+    pSearch->m_nLastFindElementName = strElementName;
+    pSearch->m_nLastFindLengthIndex = pHit != nullptr ? pHit->m_nLengthIndex : nCursor;
+    return ReturnHitWithCursorsReset(pHit);
 }
 
 iXmlElement* zrXmlElement::FindOffspringElement(const std::string& strElementName) {
-    // Copying a new name and the walk may both throw, so the walk runs on a
-    // copy of the cursor and the search state changes only once nothing more
-    // can. A walk that goes on with the same name copies nothing.
-    const bool bSameText = strElementName == m_nLastFindOffspringElement;
-    std::string strName = bSameText ? std::string() : strElementName;
-    int nCursor = NameMatch(strElementName, m_nLastFindOffspringElement) ? m_nLastFindGlobalIndex : 0;
-    iXmlElement* pHit = FindOffspringElement(nCursor, strElementName);
-    if (!bSameText) {
-        m_nLastFindOffspringElement.swap(strName);
+    zrSearchCursors* pSearch = Search();
+    const std::string& strStored = pSearch != nullptr ? pSearch->m_nLastFindOffspringElement : kNoName;
+    int nCursor = NameMatch(strElementName, strStored) && pSearch != nullptr ? pSearch->m_nLastFindGlobalIndex : 0;
+    zrXmlElement* pHit = FindOffspringElement(nCursor, strElementName);
+    if (pSearch == nullptr && pHit == nullptr) {
+        return nullptr;
     }
-    m_nLastFindGlobalIndex = nCursor;
-    return pHit;
+    if (pSearch == nullptr) {
+        pSearch = &MakeSearch();
+    }
+    // A walk that goes on with the same name copies nothing.
+    if (pSearch->m_nLastFindOffspringElement != strElementName) {
+        pSearch->m_nLastFindOffspringElement = strElementName;
+    }
+    pSearch->m_nLastFindGlobalIndex = nCursor;
+    return ReturnHitWithCursorsReset(pHit);
 }
 
 // All children of one element share a depth, one more than this element's,
@@ -59,15 +100,15 @@ iXmlElement* zrXmlElement::FindOffspringElement(const std::string& strElementNam
 zrXmlElement* zrXmlElement::ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const {
     const std::int64_t nBound =
         GlobalIndex == INT_MAX ? std::int64_t{INT_MAX} : GlobalIndex - (std::int64_t{m_nDepthIndex} + 1) * 1000000;
-    return m_vrChildElement.FirstAbove(nBound, strElementName);
+    return m_vrChildElement.FirstAbove(*m_pPool, nBound, strElementName);
 }
 
 // Search order from an element: its children, then the first child's
 // descendants in this same order, then the second child's, and so on. The walk
 // keeps its own stack of (next child to descend into, end of its list) so that
 // the depth of the tree never reaches the call stack.
-iXmlElement* zrXmlElement::FindOffspringElement(int& GlobalIndex, const std::string& strElementName) {
-    zrXmlElement* pHit = ReturnHitWithCursorsReset(ChildAfterCursor(GlobalIndex, strElementName));
+zrXmlElement* zrXmlElement::FindOffspringElement(int& GlobalIndex, const std::string& strElementName) {
+    zrXmlElement* pHit = ChildAfterCursor(GlobalIndex, strElementName);
     std::vector<std::pair<zrChildList::iterator, zrChildList::iterator>> path;
     if (pHit == nullptr) {
         path.emplace_back(m_vrChildElement.begin(), m_vrChildElement.end());
@@ -80,7 +121,7 @@ iXmlElement* zrXmlElement::FindOffspringElement(int& GlobalIndex, const std::str
         }
         zrXmlElement& child = *top.first;
         ++top.first;
-        pHit = ReturnHitWithCursorsReset(child.ChildAfterCursor(GlobalIndex, strElementName));
+        pHit = child.ChildAfterCursor(GlobalIndex, strElementName);
         path.emplace_back(child.m_vrChildElement.begin(), child.m_vrChildElement.end());
     }
     if (pHit != nullptr) {

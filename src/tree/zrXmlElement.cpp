@@ -6,16 +6,26 @@
 
 #include "zrXMLParser.h"
 
+// The memory figures of the benchmark rest on this: what few elements use is
+// kept aside, and the rest fills 112 bytes, 136 with the control block.
+static_assert(sizeof(zrXmlElement) <= 112, "an element stays compact");
+
 zrXmlElement::zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue)
     : m_ElementValue(std::move(ElementValue)), m_pPool(&pool) {
     SetElementName(std::move(strName));
 }
 
-// Only an element with a pool can have made lists.
+// Only an element with a pool can have made lists or search cursors.
 zrXmlElement::~zrXmlElement() {
-    if (m_pPool != nullptr) {
-        m_vrChildElement.Release(*m_pPool);
-        m_vrAttribute.Release(*m_pPool);
+    if (m_pPool == nullptr) {
+        return;
+    }
+    m_vrChildElement.Release(*m_pPool);
+    m_vrAttribute.Release(*m_pPool);
+    if (zrSearchCursors* pSearch = Search()) {
+        pSearch->~zrSearchCursors();
+        m_pPool->Release(pSearch, sizeof(zrSearchCursors));
+        m_pPool->ForgetSide(m_nSearch);
     }
 }
 
