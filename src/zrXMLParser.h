@@ -156,6 +156,7 @@ public:
     zrXmlElement& AppendReadChild();
     void SetReadName(std::string_view name) { m_strElementName.assign(name); }
     void SetReadValue(std::string&& strValue) { m_ElementValue = zrXmlValue(std::move(strValue)); }
+    void ReserveReadAttributes(std::size_t nMore) { ReserveGrowing(m_vrAttribute, nMore); }
     void AppendReadAttribute(std::string_view name, std::string&& strValue);
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);

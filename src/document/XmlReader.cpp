@@ -593,8 +593,10 @@ private:
     }
 
     // The first attribute of the tag whose name an earlier one already has,
-    // or null. A few are compared pairwise; more are sorted, so that no set
-    // of names makes this quadratic.
+    // or null. A few are compared pairwise; more go into a hash table whose
+    // probes are counted, and names that collide too often (as a text made
+    // for it can make them) are sorted instead, so that no set of names
+    // makes this quadratic.
     const char* RepeatedName() {
         constexpr std::size_t kPairwise = 8;
         const std::size_t n = m_Attributes.size();
@@ -608,11 +610,46 @@ private:
             }
             return nullptr;
         }
-        m_Sorted.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            m_Sorted[i] = i;
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * n) {
+            nSlots *= 2;
         }
-        std::sort(m_Sorted.begin(), m_Sorted.end(), [this](std::size_t a, std::size_t b) {
+        constexpr std::size_t kFree = ~std::size_t(0);
+        m_Slots.assign(nSlots, kFree);
+        std::size_t nProbes = 4 * n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view name = m_Attributes[i].name;
+            for (std::size_t h = Hash(name) & (nSlots - 1);; h = (h + 1) & (nSlots - 1)) {
+                if (m_Slots[h] == kFree) {
+                    m_Slots[h] = i;
+                    break;
+                }
+                if (m_Attributes[m_Slots[h]].name == name) {
+                    return name.data();
+                }
+                if (--nProbes == 0) {
+                    return SortedRepeatedName();
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    static std::size_t Hash(std::string_view name) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (const char c : name) {
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    const char* SortedRepeatedName() {
+        const std::size_t n = m_Attributes.size();
+        m_Slots.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            m_Slots[i] = i;
+        }
+        std::sort(m_Slots.begin(), m_Slots.end(), [this](std::size_t a, std::size_t b) {
             const int nOrder = m_Attributes[a].name.compare(m_Attributes[b].name);
             return nOrder < 0 || (nOrder == 0 && a < b);
         });
@@ -620,9 +657,9 @@ private:
         // the earliest of those is the one tinyxml2 meets first.
         std::size_t nFirst = n;
         for (std::size_t i = 1; i < n; ++i) {
-            if (m_Attributes[m_Sorted[i]].name == m_Attributes[m_Sorted[i - 1]].name &&
-                (i < 2 || m_Attributes[m_Sorted[i - 1]].name != m_Attributes[m_Sorted[i - 2]].name)) {
-                nFirst = std::min(nFirst, m_Sorted[i]);
+            if (m_Attributes[m_Slots[i]].name == m_Attributes[m_Slots[i - 1]].name &&
+                (i < 2 || m_Attributes[m_Slots[i - 1]].name != m_Attributes[m_Slots[i - 2]].name)) {
+                nFirst = std::min(nFirst, m_Slots[i]);
             }
         }
         return nFirst == n ? nullptr : m_Attributes[nFirst].name.data();
@@ -662,6 +699,7 @@ private:
         }
         if (pElement != nullptr) {
             pElement->SetReadName(name);
+            pElement->ReserveReadAttributes(m_Attributes.size());
             for (AttributeSpan& attribute : m_Attributes) {
                 pElement->AppendReadAttribute(attribute.name,
                                               m_Decoder.Decode(attribute.pValue, attribute.pValueEnd, true));
@@ -693,7 +731,7 @@ private:
     // At the top, true until a node other than a declaration is read.
     bool m_bOnlyDeclarations = true;
     std::vector<AttributeSpan> m_Attributes;
-    std::vector<std::size_t> m_Sorted;
+    std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
 };
 
