@@ -16,10 +16,6 @@
 
 using KQ::iXmlElement;
 
-namespace tinyxml2 {
-class XMLElement;
-}
-
 // The seven typed forms, in interface order: the C++ type and the word that
 // ends the names of its typed operations. Every typed family is generated from
 // this one table so the forms can't drift apart.
@@ -160,13 +156,10 @@ public:
     zrXmlElement& AppendReadChild();
     void SetReadName(std::string_view name) { m_strElementName.assign(name); }
     void SetReadValue(std::string&& strValue) { m_ElementValue = zrXmlValue(std::move(strValue)); }
+    void ReserveReadAttributes(std::size_t nMore) { ReserveGrowing(m_vrAttribute, nMore); }
     void AppendReadAttribute(std::string_view name, std::string&& strValue);
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
-
-    struct WideAttributes;
-    int ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttributes& wide);
-    bool ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide);
 
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
