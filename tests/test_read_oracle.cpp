@@ -121,6 +121,10 @@ TEST(ReadOracleDocTypeRule, CutsOnlyWhereTheGrammarEndsADeclarationLater) {
         {R"(<!DOCTYPE a [">"]><!DOCTYPE b [">"]><r/>)", "<r/>"},
         {"\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]><!DOCTYPE r [\">\"]>\n<r/>",
          "\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]>\n<r/>"},
+        // Where nothing follows, a declaration still ends a text in front.
+        {R"(<!DOCTYPE r [">"]>)", "<!>"},
+        {"\xEF\xBB\xBFt<!DOCTYPE r [\">\"]> \n", "\xEF\xBB\xBFt<!> \n"},
+        {R"(<!DOCTYPE r [">"]><!DOCTYPE r [">"]>)", "<!>"},
         // The text ends before the grammar's end: tinyxml2's end stands.
         {R"(<!DOCTYPE r [">"<r/>)", R"(<!DOCTYPE r [">"<r/>)"},
         {R"(<!DOCTYPE r "a><r/>)", R"(<!DOCTYPE r "a><r/>)"},
