@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "../tests/read_reference.h"
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
+    std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << text;
     bool bAccepted = false;
     const std::string strDifference = read_reference::ReadDifference(text, FilePath(), bAccepted);
     std::remove(FilePath().c_str());

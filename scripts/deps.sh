@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named purposes need, and only those
 # that are missing. Safe to run any number of times.
-# Usage: deps.sh [build] [tests] [ci]     (no argument: all three)
+# Usage: deps.sh [build] [tests] [ci] [realfiles]   (no argument: the first three)
 #   build  the library and the example host
 #   tests  the test suite (GoogleTest, packaging and install checks)
 #   ci     CI's further checks (clang build, sanitizers, valgrind, fuzzing,
 #          pinned clang-format/clang-tidy, ABI comparison) and the benchmark
+#   realfiles  packages full of XML files for scripts/read_real_files.sh
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libtinyxml2-dev libboost-dev)
 tests=(libgtest-dev dpkg-dev file lintian)
 ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
     libbenchmark-dev libpugixml-dev python3)
+realfiles=(docbook-xml docbook-xsl xml-core shared-mime-info fontconfig-config libgtk-3-common
+    hicolor-icon-theme adwaita-icon-theme gsettings-desktop-schemas iso-codes xkb-data)
 
 [ $# -gt 0 ] || set -- build tests ci
 packages=()
@@ -20,7 +23,8 @@ for purpose in "$@"; do
         build) packages+=("${build[@]}") ;;
         tests) packages+=("${tests[@]}") ;;
         ci) packages+=("${ci[@]}") ;;
-        *) echo "deps.sh: unknown purpose '$purpose' (build, tests or ci)" >&2; exit 2 ;;
+        realfiles) packages+=("${realfiles[@]}") ;;
+        *) echo "deps.sh: unknown purpose '$purpose' (build, tests, ci or realfiles)" >&2; exit 2 ;;
     esac
 done
 

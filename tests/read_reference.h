@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -191,15 +190,12 @@ inline Reading ReferenceReading(std::string_view text) {
 }
 
 // Where the reader's reading of text differs from the reference, or empty
-// when it agrees: Parser, and LoadFromFile of the same bytes written to
-// strPath (none when strPath is empty), each into a fresh and a populated
-// facade. bAccepted is the reference's verdict.
+// when it agrees: Parser, and LoadFromFile of strPath, a file that holds the
+// bytes of text (none when strPath is empty), each into a fresh and a
+// populated facade. bAccepted is the reference's verdict.
 inline std::string ReadDifference(const std::string& text, const std::string& strPath, bool& bAccepted) {
     const Reading expected = ReferenceReading(text);
     bAccepted = expected.bAccepted;
-    if (!strPath.empty()) {
-        std::ofstream(strPath, std::ios::binary | std::ios::trunc) << text;
-    }
     for (const bool bFromFile : {false, true}) {
         if (bFromFile && strPath.empty()) {
             break;

@@ -40,6 +40,9 @@ Tally ExpectSameReading(const std::vector<std::string>& texts, Source source = S
     Tally tally;
     int nDifferences = 0;
     for (const std::string& text : texts) {
+        if (!strPath.empty()) {
+            std::ofstream(strPath, std::ios::binary | std::ios::trunc) << text;
+        }
         bool bAccepted = false;
         const std::string strDifference = ReadDifference(text, strPath, bAccepted);
         ++(bAccepted ? tally.nAccepted : tally.nRefused);
