@@ -431,6 +431,10 @@ TEST(ReadOracle, EntitiesAndCharacterReferences) {
         "&#" + std::string(100, '0') + "65;",
         "&#x" + std::string(100, '0') + "41;",
         "&#" + std::string(300, '9'),
+        // Each digit's place value wraps in 32 bits, and so does its product
+        // with the digit: 8 * 10^29 wraps to 0.
+        "&#8" + std::string(29, '0') + "65;",
+        "&#2" + std::string(31, '0') + ";",
     };
     std::string strRun;
     for (int i = 0; i < 60; ++i) {
