@@ -24,8 +24,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KQ_XMLParser.h"
+#include "zrXMLParser.h"
 
 namespace read_reference {
 
@@ -164,37 +166,70 @@ inline void Populate(KQ::KQ_GXMLParser& parser) {
     pRoot->AddChildElement("c");
 }
 
-// What reading a text must give: the verdict and the printed trees of a fresh
-// facade and of a populated one after the read.
+// Where two trees first differ in what their printed texts may not show:
+// every attribute record in order (printing shows a repeated name once) and
+// every byte of names and values (printing stops at a zero byte). Empty when
+// they are the same.
+inline std::string TreeDifference(const zrXmlElement& ours, const zrXmlElement& expected, const std::string& strPath) {
+    const std::string strHere = strPath + "/" + expected.Name();
+    if (ours.Name() != expected.Name() || ours.Text() != expected.Text()) {
+        return strHere + ": name or value " + ours.Name() + " = " + ours.Text();
+    }
+    const std::vector<zrAttribute>& attributes = ours.Attributes();
+    const std::vector<zrAttribute>& expectedAttributes = expected.Attributes();
+    if (attributes.size() != expectedAttributes.size()) {
+        return strHere + ": " + std::to_string(attributes.size()) + " attribute records";
+    }
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].Name() != expectedAttributes[i].Name() ||
+            attributes[i].GetAttributeValue().Text() != expectedAttributes[i].GetAttributeValue().Text()) {
+            return strHere + ": attribute " + std::to_string(i) + " " + attributes[i].Name() + "=" +
+                   attributes[i].GetAttributeValue().Text();
+        }
+    }
+    if (ours.Children().size() != expected.Children().size()) {
+        return strHere + ": " + std::to_string(ours.Children().size()) + " children";
+    }
+    for (std::size_t i = 0; i < ours.Children().size(); ++i) {
+        std::string strDifference = TreeDifference(*ours.Children()[i], *expected.Children()[i], strHere);
+        if (!strDifference.empty()) {
+            return strDifference;
+        }
+    }
+    return std::string();
+}
+
+inline const zrXmlElement& Root(KQ::KQ_GXMLParser& parser) {
+    return static_cast<const zrXmlElement&>(*parser.GetRootElement());
+}
+
+// What reading a text must give: the verdict, and a fresh facade and a
+// populated one as they must be after the read.
 struct Reading {
     bool bAccepted = false;
-    std::string strFresh;
-    std::string strPopulated;
-};
-
-inline Reading ReferenceReading(std::string_view text) {
-    Reading reading;
     KQ::KQ_GXMLParser fresh;
     KQ::KQ_GXMLParser populated;
-    Populate(populated);
+};
+
+inline void ReadReference(std::string_view text, Reading& reading) {
+    Populate(reading.populated);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     reading.bAccepted = ReferenceAccepts(text, doc);
     const tinyxml2::XMLElement* pTop = reading.bAccepted ? doc.RootElement() : nullptr;
     if (pTop != nullptr) {
-        ImportInto(*pTop, *fresh.GetCreateRootElement(pTop->Name()));
-        ImportInto(*pTop, *populated.GetCreateRootElement(pTop->Name()));
+        ImportInto(*pTop, *reading.fresh.GetCreateRootElement(pTop->Name()));
+        ImportInto(*pTop, *reading.populated.GetCreateRootElement(pTop->Name()));
     }
-    reading.strFresh = fresh.GetXml();
-    reading.strPopulated = populated.GetXml();
-    return reading;
 }
 
 // Where the reader's reading of text differs from the reference, or empty
 // when it agrees: Parser, and LoadFromFile of strPath, a file that holds the
 // bytes of text (none when strPath is empty), each into a fresh and a
-// populated facade. bAccepted is the reference's verdict.
+// populated facade, compared as printed texts and element by element.
+// bAccepted is the reference's verdict.
 inline std::string ReadDifference(const std::string& text, const std::string& strPath, bool& bAccepted) {
-    const Reading expected = ReferenceReading(text);
+    Reading expected;
+    ReadReference(text, expected);
     bAccepted = expected.bAccepted;
     for (const bool bFromFile : {false, true}) {
         if (bFromFile && strPath.empty()) {
@@ -214,10 +249,15 @@ inline std::string ReadDifference(const std::string& text, const std::string& st
             if ((parser.GetErrorCode() == KQ::XmlError::None) != expected.bAccepted) {
                 return strHow + " left the error code " + std::to_string(static_cast<int>(parser.GetErrorCode()));
             }
+            KQ::KQ_GXMLParser& wanted = bPopulated ? expected.populated : expected.fresh;
             const std::string strPrinted = parser.GetXml();
-            const std::string& strExpected = bPopulated ? expected.strPopulated : expected.strFresh;
+            const std::string strExpected = wanted.GetXml();
             if (strPrinted != strExpected) {
                 return strHow + " printed\n" + strPrinted + "instead of\n" + strExpected;
+            }
+            const std::string strDifference = TreeDifference(Root(parser), Root(wanted), "");
+            if (!strDifference.empty()) {
+                return strHow + " differs at " + strDifference;
             }
         }
     }
