@@ -157,11 +157,13 @@ inline void ImportInto(const tinyxml2::XMLElement& parsed, KQ::iXmlElement& elem
 }
 
 // A root with a name, a value, an attribute and two children: whatever a read
-// merges into it, or changes in it, shows in its printed tree.
+// merges into it, or changes in it, shows. Its attribute and child names are
+// the ones the texts use most, so that merged records of the same names meet
+// them.
 inline void Populate(KQ::KQ_GXMLParser& parser) {
     KQ::iXmlElement* pRoot = parser.GetCreateRootElement("kept");
     pRoot->SetElementValue(std::string("old"));
-    pRoot->AddAttribute("id", std::string("1"));
+    pRoot->AddAttribute("a", std::string("1"));
     pRoot->AddChildElement("c", std::string("first"));
     pRoot->AddChildElement("c");
 }
