@@ -8,9 +8,9 @@
 #          pinned clang-format/clang-tidy, ABI comparison) and the benchmark
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libtinyxml2-dev libboost-dev)
-tests=(libgtest-dev dpkg-dev file lintian)
-ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
+build=(cmake ninja-build g++ pkg-config libboost-dev)
+tests=(libgtest-dev libtinyxml2-dev dpkg-dev file lintian)
+ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
     libbenchmark-dev libpugixml-dev python3)
 
 [ $# -gt 0 ] || set -- build tests ci
