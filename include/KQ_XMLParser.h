@@ -205,18 +205,18 @@ enum class XmlError : int {
 
     // Malformed text: the position of the fault is given.
     UnclosedElement = 10,          // the text ends inside an element
-    MismatchedEndTag = 11,         // GetErrorStartLine gives the start tag's line
-    MalformedAttribute = 12,       // no name, no '=', or a value without quotes
+    MismatchedEndTag = 11,         // an end tag for another element than the open one
+    MalformedAttribute = 12,       // no '=', or a value without both quotes
     RepeatedAttribute = 13,        // two attributes of one name in one tag
     UnterminatedComment = 14,      // "<!--" without "-->"
     UnterminatedCData = 15,        // "<![CDATA[" without "]]>"
     UnterminatedDeclaration = 16,  // "<?" without "?>"
-    UnterminatedDocType = 17,      // "<!" without ">"
+    UnterminatedDocType = 17,      // "<!DOCTYPE" or other "<!" without '>'
     BadName = 18,                  // a tag without a valid element name
-    MalformedTag = 19,             // a start or end tag not closed by '>' or "/>"
-    UnexpectedEndTag = 20,         // an end tag with no element open
-    UnterminatedText = 21,         // text that no tag follows
-    TooDeep = 22,                  // nesting past the reader's limit
+    MalformedTag = 19,             // a tag not closed by '>' or "/>"
+    MisplacedDeclaration = 20,     // "<?...?>" inside an element or after other nodes
+    UnterminatedText = 21,         // text after the top element that no tag follows
+    TooDeep = 22,                  // elements with content nested more than 98 deep
 
     // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
     SaveNotOpened = 30,   // the file (or its replacement) can't be created
@@ -263,8 +263,8 @@ public:
     //                      where a malformed text's fault is: line and column
     //                      from 1 (the column in bytes), the offset in bytes
     //                      from 0; all 0 for other failures
-    //  GetErrorStartLine   for MismatchedEndTag the line of the start tag,
-    //                      else 0
+    //  GetErrorStartLine   for MismatchedEndTag and UnclosedElement the line
+    //                      of the open element's start tag, else 0
     //  GetErrorMessage     one line for a person, such as "line 3, column 14:
     //                      end tag </b> does not match <a> opened on line 2";
     //                      empty after a success

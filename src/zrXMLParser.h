@@ -16,10 +16,6 @@
 
 using KQ::iXmlElement;
 
-namespace tinyxml2 {
-class XMLElement;
-}
-
 // The five numeric forms, in interface order: the C++ type and the word that
 // ends the names of its typed operations. Their values are rendered and read
 // as numbers; the value templates and the conversions are instantiated for
@@ -166,10 +162,6 @@ public:
     void AppendReadAttribute(std::string_view name, std::string&& strValue);
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
-
-    struct WideAttributes;
-    int ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttributes& wide);
-    bool ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide);
 
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }

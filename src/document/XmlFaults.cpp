@@ -32,17 +32,19 @@ const char* Describe(XmlError code) {
             return "the text is UTF-16 or UTF-32, which is not read; convert it to UTF-8";
         case XmlError::UnclosedElement: return "the text ends before the element is closed";
         case XmlError::MismatchedEndTag: return "end tag does not match its start tag";
-        case XmlError::MalformedAttribute: return "malformed attribute";
+        case XmlError::MalformedAttribute: return "malformed attribute (a name, '=' and a quoted value)";
         case XmlError::RepeatedAttribute: return "attribute repeated in one tag";
         case XmlError::UnterminatedComment: return "comment without its end \"-->\"";
         case XmlError::UnterminatedCData: return "CDATA section without its end \"]]>\"";
         case XmlError::UnterminatedDeclaration: return "declaration or processing instruction without its end \"?>\"";
-        case XmlError::UnterminatedDocType: return "document type declaration without its end '>'";
+        case XmlError::UnterminatedDocType:
+            return "document type declaration or other \"<!\" markup without its end '>'";
         case XmlError::BadName: return "tag without a valid element name";
         case XmlError::MalformedTag: return "tag not closed by '>' or \"/>\"";
-        case XmlError::UnexpectedEndTag: return "end tag with no element open";
-        case XmlError::UnterminatedText: return "text that no tag follows";
-        case XmlError::TooDeep: return "elements nested too deeply";
+        case XmlError::MisplacedDeclaration:
+            return "declaration or processing instruction after other content or inside an element";
+        case XmlError::UnterminatedText: return "text after the top element that no tag follows";
+        case XmlError::TooDeep: return "elements nested more than 98 deep";
         case XmlError::SaveNotOpened: return "cannot create the file";
         case XmlError::SaveNotWritten: return "cannot write the file";
         case XmlError::SaveNotClosed: return "cannot close the file";
@@ -63,6 +65,11 @@ std::string FaultMessage(const zrXmlFault& fault) {
     if (fault.code == XmlError::MismatchedEndTag && !fault.strSubject.empty()) {
         strMessage += "end tag </" + fault.strSubject + "> does not match <" + fault.strSubject2 + "> opened on line " +
                       std::to_string(fault.nStartLine);
+        return strMessage;
+    }
+    if (fault.code == XmlError::UnclosedElement && !fault.strSubject2.empty()) {
+        strMessage += "the text ends before <" + fault.strSubject2 + ">, opened on line " +
+                      std::to_string(fault.nStartLine) + ", is closed";
         return strMessage;
     }
     strMessage += Describe(fault.code);
@@ -122,13 +129,16 @@ int zrXMLParser::FailRead(const zrReadFault& fault, std::string_view text) {
     }
     m_Fault.nOffset = fault.nOffset;
     LineAndColumn(text, fault.nOffset, m_Fault.nLine, m_Fault.nColumn);
-    if (fault.code == XmlError::MismatchedEndTag) {
+    if (fault.code == XmlError::MismatchedEndTag || fault.code == XmlError::UnclosedElement) {
         int nStartColumn = 0;
         LineAndColumn(text, fault.nStartOffset, m_Fault.nStartLine, nStartColumn);
         CopySubject(m_Fault.strSubject, fault.found);
         CopySubject(m_Fault.strSubject2, fault.expected);
-        if (m_Fault.strSubject2.size() != fault.expected.size()) {
+        // Half a pair of names would make a wrong message; none makes a
+        // plainer one.
+        if (m_Fault.strSubject.size() != fault.found.size() || m_Fault.strSubject2.size() != fault.expected.size()) {
             m_Fault.strSubject.clear();
+            m_Fault.strSubject2.clear();
         }
     }
     return 0;
