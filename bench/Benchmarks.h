@@ -9,6 +9,7 @@ void RegisterDocumentBenchmarks();
 void RegisterNumberBenchmarks();
 void RegisterHostileBenchmarks();
 void RegisterWalkBenchmarks();
+void RegisterRealFileBenchmarks();
 
 }  // namespace bench
 

@@ -18,7 +18,7 @@ install(TARGETS KQ_XMLParser
 install(FILES ${PROJECT_SOURCE_DIR}/include/KQ_XMLParser.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
-# tinyxml2 and Boost are private to the shared library, so the exported target
+# Boost is private to the shared library (header-only), so the exported target
 # carries only the include directory and the library itself: the package config
 # looks for no dependency.
 install(EXPORT KQ_XMLParserTargets

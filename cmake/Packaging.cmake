@@ -55,10 +55,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # of each description as a second synopsis.)
 set(KQ_XMLPARSER_DEB_SUMMARY "In-memory XML element tree with typed values")
 set(KQ_XMLPARSER_DEB_LONG_DESCRIPTION
-    "KQ_XMLParser gives a host application an in-memory XML element tree on top\n"
-    "of tinyxml2: read XML text from a string or a file, find, add, insert and\n"
-    "remove elements and attributes, read every value in seven typed forms, and\n"
-    "print the tree back out as XML text.")
+    "KQ_XMLParser gives a host application an in-memory XML element tree: read\n"
+    "XML text from a string or a file, find, add, insert and remove elements and\n"
+    "attributes, read every value in seven typed forms, and print the tree back\n"
+    "out as XML text.")
 string(CONCAT KQ_XMLPARSER_DEB_LONG_DESCRIPTION ${KQ_XMLPARSER_DEB_LONG_DESCRIPTION})
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${KQ_XMLPARSER_DEB_RUNTIME})

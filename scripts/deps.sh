@@ -9,9 +9,9 @@
 #   realfiles  packages full of XML files for scripts/read_real_files.sh
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libtinyxml2-dev libboost-dev)
-tests=(libgtest-dev dpkg-dev file lintian)
-ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
+build=(cmake ninja-build g++ pkg-config libboost-dev)
+tests=(libgtest-dev libtinyxml2-dev dpkg-dev file lintian)
+ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
     libbenchmark-dev libpugixml-dev python3)
 realfiles=(docbook-xml docbook-xsl xml-core shared-mime-info fontconfig-config libgtk-3-common
     hicolor-icon-theme adwaita-icon-theme gsettings-desktop-schemas iso-codes xkb-data)

@@ -16,24 +16,27 @@
 
 using KQ::iXmlElement;
 
-// The seven typed forms, in interface order: the C++ type and the word that
-// ends the names of its typed operations. Every typed family is generated from
-// this one table so the forms can't drift apart.
-#define ZR_VALUE_FORMS(X)            \
-    X(std::string, String)           \
-    X(int, Int)                      \
-    X(unsigned int, DWORD)           \
-    X(float, Float)                  \
-    X(double, Double)                \
-    X(unsigned long long, ULONGLONG) \
-    X(SYSTEMTIME, TIME)
+// The five numeric forms, in interface order: the C++ type and the word that
+// ends the names of its typed operations. Their values are rendered and read
+// as numbers; the value templates and the conversions are instantiated for
+// these types only.
+#define ZR_NUMBER_FORMS(X) \
+    X(int, Int)            \
+    X(unsigned int, DWORD) \
+    X(float, Float)        \
+    X(double, Double)      \
+    X(unsigned long long, ULONGLONG)
 
-// The five numeric forms: the arithmetic types of the table above. The value
-// templates take these and no other type, so a bool, a long or a char fails
-// to compile instead of failing to link.
+// The seven typed forms, in interface order: text, the numeric forms, and the
+// date/time record. Every typed family is generated from this one table so
+// the forms can't drift apart.
+#define ZR_VALUE_FORMS(X) X(std::string, String) ZR_NUMBER_FORMS(X) X(SYSTEMTIME, TIME)
+
+// The value templates take the numeric forms and no other type, so a bool, a
+// long or a char fails to compile instead of failing to link.
 #define ZR_IS_FORM_TYPE(Type, Word) std::is_same<T, Type>::value ||
 template <class T>
-constexpr bool kIsNumberForm = std::is_arithmetic<T>::value && (ZR_VALUE_FORMS(ZR_IS_FORM_TYPE) false);
+constexpr bool kIsNumberForm = ZR_NUMBER_FORMS(ZR_IS_FORM_TYPE) false;
 #undef ZR_IS_FORM_TYPE
 
 // The library's version text; internal, like everything but the facade.

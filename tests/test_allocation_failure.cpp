@@ -7,7 +7,6 @@
 // the failing one; once with only that allocation failing and once with every
 // allocation from then on failing too.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -58,10 +57,6 @@ std::string ItemsDocument() {
                   "</leaf-with-a-long-name></item-with-a-long-name>";
     }
     return strXml + "</items-with-a-long-name>";
-}
-
-std::string TempPath(const std::string& strName) {
-    return ::testing::TempDir() + "kq_allocation_failure_" + std::to_string(getpid()) + "_" + strName;
 }
 
 struct Node {
@@ -328,15 +323,6 @@ void SweepAll(const std::vector<Row>& rows) {
     }
 }
 
-// Typed forms: a sample value of each, in interface order.
-const std::string kText = "a value text long enough for the heap";
-const int kInt = -123456789;
-const unsigned int kDword = 4000000000u;
-const float kFloat = 2.5f;
-const double kDouble = 1234567.0;
-const unsigned long long kUlonglong = 18446744073709551615ull;
-const SYSTEMTIME kTime = {2024, 5, 3, 15, 12, 30, 45, 0};
-
 // The rows of one typed form, for the families that take a value: creation,
 // insertion, attributes and the element's own value. A number may be
 // absorbed by its value setter; text and SYSTEMTIME never are.
@@ -364,13 +350,13 @@ void AddValueRows(std::vector<Row>& rows, const std::string& strWord, const T& v
 
 std::vector<Row> ValueRows() {
     std::vector<Row> rows;
-    AddValueRows(rows, "String", kText);
-    AddValueRows(rows, "Int", kInt);
-    AddValueRows(rows, "DWORD", kDword);
-    AddValueRows(rows, "Float", kFloat);
-    AddValueRows(rows, "Double", kDouble);
-    AddValueRows(rows, "ULONGLONG", kUlonglong);
-    AddValueRows(rows, "TIME", kTime);
+    AddValueRows(rows, "String", kSampleText);
+    AddValueRows(rows, "Int", kSampleInt);
+    AddValueRows(rows, "DWORD", kSampleDword);
+    AddValueRows(rows, "Float", kSampleFloat);
+    AddValueRows(rows, "Double", kSampleDouble);
+    AddValueRows(rows, "ULONGLONG", kSampleUlonglong);
+    AddValueRows(rows, "TIME", kSampleTime);
     // The name-only forms and references that are not direct children.
     rows.push_back({"AddChildElement name only",
                     [](Fixture& f, Outcome& o) { o.pElement = f.deeper->AddChildElement(kItem); },

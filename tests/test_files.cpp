@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -205,6 +206,53 @@ TEST_F(Files, SaveToFullDeviceGivesZero) {
         const std::string before = parser.GetXml();
         EXPECT_EQ(parser.SaveToFile("/dev/full"), 0);
         EXPECT_EQ(parser.GetXml(), before);
+    }
+}
+
+// Every path through LoadFromFile and SaveToFile, success and failure, closes
+// what it opened: the process holds as many descriptors after many calls as
+// before them.
+TEST_F(Files, NoCallLeavesAFileOpen) {
+    if (!std::filesystem::exists("/proc/self/fd")) {
+        GTEST_SKIP() << "/proc/self/fd is not available";
+    }
+    Write("good.xml", "<doc a=\"1\"><item>x</item></doc>");
+    Write("bad.xml", "<doc><open></doc>");
+    Write("zero.xml", "");
+    std::filesystem::create_directory(m_dir / "folder");
+    const auto openDescriptors = [] {
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+             it != std::filesystem::directory_iterator(); ++it) {
+            ++n;
+        }
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::function<int(KQ_GXMLParser&)> call;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"load", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("good.xml")); }, 1},
+        {"load malformed", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("bad.xml")); }, 0},
+        {"load zero bytes", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("zero.xml")); }, 0},
+        {"load a directory", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("folder")); }, 0},
+        {"load a missing file", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("missing.xml")); }, 0},
+        {"save", [this](KQ_GXMLParser& p) { return p.SaveToFile(Path("out.xml")); }, 1},
+        {"save over a directory", [this](KQ_GXMLParser& p) { return p.SaveToFile(Path("folder")); }, 0},
+        {"save to a full device",
+         [](KQ_GXMLParser& p) { return std::filesystem::exists("/dev/full") ? p.SaveToFile("/dev/full") : 0; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::size_t nBefore = openDescriptors();
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(c.call(parser), c.result);
+        }
+        EXPECT_EQ(openDescriptors(), nBefore);
     }
 }
 

@@ -440,21 +440,20 @@ private:
 
     // "<!" markup that is neither a comment nor CDATA: it runs to the next
     // '>', except for a document type declaration in front of the first
-    // element, which runs to its end as XML defines it and then counts as
-    // no node at all.
+    // element, which runs to its end as XML defines it. Either is a node
+    // that nothing is taken from.
     const char* ReadMarkup(const char* p) {
-        const char* pFirstClose = Find(p + 2, '>');
-        if (m_nDepth == 0 && !m_bTopSeen && StartsWith(p, "<!DOCTYPE")) {
-            const char* pEnd = DeclarationEnd(p + 9);
-            if (pEnd != nullptr && pEnd != pFirstClose) {
-                return pEnd + 1;
-            }
-        }
-        if (pFirstClose == nullptr) {
+        const char* pClose = Find(p + 2, '>');
+        if (pClose == nullptr) {
             return Refuse(XmlError::UnterminatedDocType, p);
         }
+        if (m_nDepth == 0 && !m_bTopSeen && StartsWith(p, "<!DOCTYPE")) {
+            if (const char* pEnd = DeclarationEnd(p + 9)) {
+                pClose = pEnd;
+            }
+        }
         NoteNode();
-        return pFirstClose + 1;
+        return pClose + 1;
     }
 
     // The '>' that ends a document type declaration whose name starts at p:

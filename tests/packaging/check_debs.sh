@@ -67,7 +67,7 @@ $libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets-release.cmake
 
 field() { dpkg-deb -f "$1" "$2"; }
 runtime_depends=$(field "$runtime" Depends)
-grep -q -E '(^|, )libtinyxml2-[0-9]+( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks tinyxml2: $runtime_depends"
+if grep -q -i 'tinyxml2' <<<"$runtime_depends"; then fail "runtime Depends names tinyxml2, which the library does not use: $runtime_depends"; fi
 grep -q -E '(^|, )libstdc\+\+6( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks libstdc++6: $runtime_depends"
 dev_depends=$(field "$dev" Depends)
 [ "$dev_depends" = "$runtime_name (= $deb_version)" ] || fail "dev Depends: $dev_depends"
