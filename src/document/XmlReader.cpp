@@ -12,7 +12,6 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "FileText.h"
 #include "ReadCost.h"
+#include "XmlReader.h"
 #include "zrXMLParser.h"
 
 // The attributes of the wide elements, by element in document order, and
@@ -145,16 +144,15 @@ int zrXMLParser::Parser(const std::string& strXml) {
     return ReadText(strXml, m_RootElement) ? Succeed() : Fail(KQ::XmlError::MalformedTag, 0, std::string_view());
 }
 
-int zrXMLParser::LoadFromFile(const std::string& strFileName) {
-    // An embedded zero byte would silently name another file.
-    if (strFileName.find('\0') != std::string::npos) {
-        return Fail(KQ::XmlError::FileNotOpened, ENOENT, strFileName);
+// Until the one-pass reader replaces this one: the refusals this reader
+// tells apart, at the start of the text.
+int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
+    if (ReadText(text, root)) {
+        return 1;
     }
-    zrFileText file;
-    if (!file.Open(strFileName)) {
-        return Fail(file.Code(), file.SystemCode(), strFileName);
-    }
-    return ReadText(file.Text(), m_RootElement) ? Succeed() : Fail(KQ::XmlError::MalformedTag, 0, std::string_view());
+    fault.code =
+        OnlyMarkAndWhitespace(text.substr(0, text.find('\0'))) ? KQ::XmlError::EmptyText : KQ::XmlError::MalformedTag;
+    return 0;
 }
 
 // The whole import is built aside and then moved into this element with
