@@ -428,7 +428,13 @@ TEST(HostileFiles, PathsThatAreNotReadableFiles) {
         EXPECT_EQ(existing.parser.LoadFromFile(strPath), 0) << strPath;
         EXPECT_TRUE(existing.Unchanged());
     }
+    // LoadFromFile never opened the FIFO, so the writer still waits for a
+    // reader: this one lets it finish.
+    const int fdReader = open(strFifo.c_str(), O_RDONLY | O_NONBLOCK);
     writer.join();
+    if (fdReader >= 0) {
+        close(fdReader);
+    }
     rmdir(strDir.c_str());
     unlink(strFifo.c_str());
 }
