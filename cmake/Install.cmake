@@ -3,7 +3,7 @@
 # in Packaging.cmake.
 #
 # Components: "runtime" holds the versioned shared library (libKQ_XMLParser.so.1
-# and .so.1.0.0); "dev" holds the header, the unversioned .so link, the CMake
+# and .so.<version>); "dev" holds the header, the unversioned .so link, the CMake
 # package files and the pkg-config file.
 
 include(CMakePackageConfigHelpers)

@@ -16,12 +16,14 @@
 #ifndef KQ_XMLPARSER_H
 #define KQ_XMLPARSER_H
 
-// The library's version. Within a major version the binary contract below
-// never changes: a minor version may add, never change or remove. The one
-// number KQ_XMLPARSER_VERSION, for comparisons, is
-// major * 10000 + minor * 100 + patch.
+// The library's version. Within a major version a minor version may add
+// non-virtual member functions to KQ_GXMLParser and codes to XmlError, and
+// never changes or removes anything: the operations of iXmlElement, their
+// order and the size of KQ_GXMLParser stay as they are. The one number
+// KQ_XMLPARSER_VERSION, for comparisons, is major * 10000 + minor * 100 +
+// patch.
 #define KQ_XMLPARSER_VERSION_MAJOR 1
-#define KQ_XMLPARSER_VERSION_MINOR 0
+#define KQ_XMLPARSER_VERSION_MINOR 1
 #define KQ_XMLPARSER_VERSION_PATCH 0
 #define KQ_XMLPARSER_VERSION \
     (KQ_XMLPARSER_VERSION_MAJOR * 10000 + KQ_XMLPARSER_VERSION_MINOR * 100 + KQ_XMLPARSER_VERSION_PATCH)

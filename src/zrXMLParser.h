@@ -221,9 +221,10 @@ private:
 };
 
 // Why the document's last read or save failed. The position fields are for
-// malformed text only; strSubject holds what the message quotes (a path, or
-// the two names of a mismatched end tag) and stays empty when it could not be
-// allocated, in which case the message leaves it out.
+// malformed text only. The texts are what the message quotes: the file that
+// LoadFromFile or SaveToFile was given, and the two names of a mismatched end
+// tag. A text that could not be allocated stays empty, and the message then
+// leaves it out.
 struct zrXmlFault {
     KQ::XmlError code = KQ::XmlError::None;
     int nSystemCode = 0;
@@ -231,8 +232,9 @@ struct zrXmlFault {
     int nLine = 0;
     int nColumn = 0;
     int nStartLine = 0;
-    std::string strSubject;
-    std::string strSubject2;
+    std::string strPath;
+    std::string strFound;
+    std::string strExpected;
 };
 
 // Where a reader stopped in a refused text: the kind of fault, its byte offset
@@ -269,8 +271,9 @@ private:
     // The one owner of m_Fault: every read and save ends in exactly one of
     // these. They never throw; a subject that can't be copied is left out.
     int Succeed();
-    int FailRead(const zrReadFault& fault, std::string_view text);
-    int Fail(KQ::XmlError code, int nSystemCode, std::string_view subject);
+    // path is the file that was read, empty for Parser.
+    int FailRead(const zrReadFault& fault, std::string_view text, std::string_view path = std::string_view());
+    int Fail(KQ::XmlError code, int nSystemCode, std::string_view path);
 
     zrXmlElement m_RootElement;
     zrXmlFault m_Fault;

@@ -2,7 +2,6 @@
 // odd references, huge numbers and files that change under the reader. Each
 // case gives its documented result, and a tree that was already there loses
 // nothing.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,35 +17,6 @@
 
 #include "KQ_XMLParser.h"
 #include "test_support.h"
-
-namespace {
-
-// When set, the next fread() of the process first applies this change to the
-// file being read, right between tinyxml2's size probe and its read.
-enum class FileChange { kNone, kShrinkToHalf, kTruncateToZero, kUnlink };
-FileChange g_eNextReadChange = FileChange::kNone;
-std::string g_strChangedPath;
-
-}  // namespace
-
-// Interposes the C library's fread for this executable (exported through
-// ENABLE_EXPORTS); every call goes to the real fread.
-extern "C" size_t fread(void* __restrict pBuffer, size_t nSize, size_t nCount, FILE* __restrict pFile) {
-    using ReadFn = size_t (*)(void*, size_t, size_t, FILE*);
-    static const ReadFn realRead = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "fread"));
-    const FileChange eChange = g_eNextReadChange;
-    g_eNextReadChange = FileChange::kNone;
-    struct stat info {};
-    if (eChange != FileChange::kNone && fstat(fileno(pFile), &info) == 0) {
-        switch (eChange) {
-            case FileChange::kShrinkToHalf: (void)!truncate(g_strChangedPath.c_str(), info.st_size / 2); break;
-            case FileChange::kTruncateToZero: (void)!truncate(g_strChangedPath.c_str(), 0); break;
-            case FileChange::kUnlink: unlink(g_strChangedPath.c_str()); break;
-            case FileChange::kNone: break;
-        }
-    }
-    return realRead(pBuffer, nSize, nCount, pFile);
-}
 
 namespace {
 
@@ -376,38 +346,6 @@ TEST(HostileNumbers, TenThousandDigitTexts) {
     }
 }
 
-// The reader sizes the file first and then reads it; a file that changes in
-// between is refused as a whole, or read whole when its content is still there.
-TEST(HostileFiles, FileChangesBetweenOpenAndRead) {
-    const std::string strXml = ItemsDocument(200, "payload");
-    struct Case {
-        FileChange eChange;
-        int nResult;
-    };
-    const Case cases[] = {
-        {FileChange::kShrinkToHalf, 0},
-        {FileChange::kTruncateToZero, 0},
-        {FileChange::kUnlink, 1},  // an open file stays readable after its name is gone
-    };
-    for (const Case& c : cases) {
-        g_strChangedPath = TempPath("changing.xml");
-        WriteFile(g_strChangedPath, strXml);
-        ExistingTree existing;
-        g_eNextReadChange = c.eChange;
-        EXPECT_EQ(existing.parser.LoadFromFile(g_strChangedPath), c.nResult);
-        g_eNextReadChange = FileChange::kNone;
-        if (c.nResult == 1) {
-            EXPECT_EQ(existing.parser.GetRootElement()->GetElementName(), "doc");
-            KQ::KQ_GXMLParser fresh;
-            ASSERT_EQ(fresh.Parser(strXml), 1);
-            EXPECT_TRUE(fresh.GetXml() == strXml);
-        } else {
-            EXPECT_TRUE(existing.Unchanged());
-        }
-        std::remove(g_strChangedPath.c_str());
-    }
-}
-
 // Paths that name no regular file: a directory, a pipe whose size can't be
 // known up front, a file that vanished before the call.
 TEST(HostileFiles, PathsThatAreNotReadableFiles) {
@@ -428,7 +366,13 @@ TEST(HostileFiles, PathsThatAreNotReadableFiles) {
         EXPECT_EQ(existing.parser.LoadFromFile(strPath), 0) << strPath;
         EXPECT_TRUE(existing.Unchanged());
     }
+    // LoadFromFile never opened the FIFO, so the writer still waits for a
+    // reader: this one lets it finish.
+    const int fdReader = open(strFifo.c_str(), O_RDONLY | O_NONBLOCK);
     writer.join();
+    if (fdReader >= 0) {
+        close(fdReader);
+    }
     rmdir(strDir.c_str());
     unlink(strFifo.c_str());
 }

@@ -81,7 +81,7 @@ void ExpectFault(const KQ_GXMLParser& parser, const Refusal& refusal) {
     if (refusal.nLine > 0) {
         const std::string strWhere =
             "line " + std::to_string(refusal.nLine) + ", column " + std::to_string(refusal.nColumn) + ": ";
-        EXPECT_EQ(strMessage.rfind(strWhere, 0), 0u) << strMessage;
+        EXPECT_NE(strMessage.find(strWhere), std::string::npos) << strMessage;
     }
 }
 

@@ -27,15 +27,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "FileText.h"
 
 using KQ::XmlError;
 
@@ -768,17 +765,4 @@ int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
 int zrXMLParser::Parser(const std::string& strXml) {
     zrReadFault fault;
     return ReadXmlText(strXml, m_RootElement, fault) ? Succeed() : FailRead(fault, strXml);
-}
-
-int zrXMLParser::LoadFromFile(const std::string& strFileName) {
-    // An embedded zero byte would silently name another file.
-    if (strFileName.find('\0') != std::string::npos) {
-        return Fail(XmlError::FileNotOpened, ENOENT, strFileName);
-    }
-    zrFileText file;
-    if (!file.Open(strFileName)) {
-        return Fail(file.Code(), file.SystemCode(), strFileName);
-    }
-    zrReadFault fault;
-    return ReadXmlText(file.Text(), m_RootElement, fault) ? Succeed() : FailRead(fault, file.Text());
 }

@@ -5,7 +5,6 @@
 // straight from the tree instead of building a tinyxml2 document first.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string_view>
 #include <utility>
 
@@ -231,20 +230,4 @@ std::string zrXMLParser::GetXml() {
     std::string strXml;
     m_RootElement.GetElementDoc(strXml);
     return strXml;
-}
-
-// Every failure counts: opening, writing, and the flush on close, which is
-// where a full disk usually shows.
-int zrXMLParser::SaveToFile(const std::string& strFileName) {
-    if (strFileName.find('\0') != std::string::npos) {
-        return 0;
-    }
-    const std::string strXml = GetXml();
-    std::ofstream file(strFileName, std::ios::out | std::ios::binary);
-    if (!file.is_open()) {
-        return 0;
-    }
-    file.write(strXml.data(), static_cast<std::streamsize>(strXml.size()));
-    file.close();
-    return file.fail() ? 0 : 1;
 }
