@@ -662,6 +662,7 @@ TEST(ReadOracle, NestingDepth) {
                                             std::string("<leaf>x</leaf>"), std::string("<!-- c -->")}) {
             texts.push_back(Nested(nDepth, strInner));
             texts.push_back("<?xml version='1.0'?>" + Nested(nDepth, strInner) + "<after/>");
+            texts.push_back("<first/>" + Nested(nDepth, strInner));
         }
         const std::string strOpen = Nested(nDepth, "@");
         texts.push_back(strOpen.substr(0, strOpen.find('@')));
