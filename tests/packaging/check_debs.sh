@@ -128,8 +128,9 @@ library=$root/$libdir/libKQ_XMLParser.so.$version
 # library's copies are all into buffers sized at run time, so hardening-check
 # finds no fortified call; that the sources were compiled with it is read
 # from the build's compile commands instead. Stack clash protection and
-# control-flow protection are not among Debian 12's build flags.
-hardening=$(hardening-check --nofortify --nostackclash --nocfprotection "$library" 2>&1) ||
+# control-flow protection are not among Debian 12's build flags (the first
+# is reported as unknown, which passes).
+hardening=$(hardening-check --nofortify --nocfprotection "$library" 2>&1) ||
     fail "hardening-check: $hardening"
 library_commands=$(grep -E '"command": .* -c [^ ]*/src/[^ ]*\.cpp"' "$work/build/compile_commands.json")
 [ -n "$library_commands" ] || fail "no compile command of the library's sources"
@@ -164,16 +165,13 @@ LD_LIBRARY_PATH=$root/$libdir "$work/consumer/consumer" || fail "the consumer bu
 # The .pc file names the prefix /usr, for which pkg-config prints no flags
 # but the library.
 pc_flags=$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config --cflags --libs KQ_XMLParser)
-[ "$pc_flags" = "-lKQ_XMLParser" ] || fail "pkg-config of the packaged .pc file gives: $pc_flags"
+[[ "$pc_flags" =~ ^\ *-lKQ_XMLParser\ *$ ]] || fail "pkg-config of the packaged .pc file gives: $pc_flags"
 
 # Reproducible: the same sources in another folder, built in another folder,
 # give the same bytes. The copy has no git history, so it is given the time
 # stamp that the first build took from the commit.
 copy=$work/copy/KQ_XMLParser
-mkdir -p "$copy"
-while IFS= read -r -d '' file; do
-    [ ! -e "$src/$file" ] || (cd "$src" && cp --parents -P "$file" "$copy")
-done < <(git -C "$src" ls-files -z --cached --others --exclude-standard)
+bash "$(dirname "$0")/../copy_sources.sh" "$src" "$copy"
 epoch=$(sed -n 's/^set(CPACK_KQ_SOURCE_DATE_EPOCH "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake")
 SOURCE_DATE_EPOCH=$epoch make_packages "$copy" "$work/again"
 for file in "build/libKQ_XMLParser.so.$version" $(cd "$work" && ls debs/*.deb debs/*.ddeb); do
