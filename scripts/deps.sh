@@ -1,30 +1,40 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named purposes need, and only those
 # that are missing. Safe to run any number of times.
-# Usage: deps.sh [build] [tests] [ci] [realfiles]   (no argument: the first three)
-#   build  the library and the example host
-#   tests  the test suite (GoogleTest, packaging and install checks)
-#   ci     CI's further checks (clang build, sanitizers, valgrind, fuzzing,
-#          pinned clang-format/clang-tidy, ABI comparison) and the benchmark
+# Usage: deps.sh [purpose...]     (no argument: build tests ci docs)
+#   build    the library and the example host
+#   docs     the API reference (cmake --build <build dir> --target docs)
+#   package  the Debian packages (cmake --workflow --preset package), with
+#            the API reference
+#   tests    the test suite (GoogleTest, tinyxml2 as the reference, and the
+#            packaging and install checks)
+#   ci       CI's further checks (clang build, sanitizers, valgrind, fuzzing,
+#            pinned clang-format/clang-tidy, ABI comparison)
+#   bench    the benchmark and its charts (scripts/bench.sh)
 #   realfiles  packages full of XML files for scripts/read_real_files.sh
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libboost-dev)
-tests=(libgtest-dev libtinyxml2-dev dpkg-dev file lintian)
-ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools
-    libbenchmark-dev libpugixml-dev python3)
+docs=(doxygen)
+package=(dpkg-dev file "${docs[@]}")
+tests=(libgtest-dev libtinyxml2-dev git lintian devscripts "${package[@]}")
+ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools "${docs[@]}")
+bench=(libbenchmark-dev libpugixml-dev libtinyxml2-dev python3 python3-matplotlib)
 realfiles=(docbook-xml docbook-xsl xml-core shared-mime-info fontconfig-config libgtk-3-common
     hicolor-icon-theme adwaita-icon-theme gsettings-desktop-schemas iso-codes xkb-data)
 
-[ $# -gt 0 ] || set -- build tests ci
+[ $# -gt 0 ] || set -- build tests ci docs
 packages=()
 for purpose in "$@"; do
     case $purpose in
         build) packages+=("${build[@]}") ;;
+        docs) packages+=("${docs[@]}") ;;
+        package) packages+=("${package[@]}") ;;
         tests) packages+=("${tests[@]}") ;;
         ci) packages+=("${ci[@]}") ;;
+        bench) packages+=("${bench[@]}") ;;
         realfiles) packages+=("${realfiles[@]}") ;;
-        *) echo "deps.sh: unknown purpose '$purpose' (build, tests, ci or realfiles)" >&2; exit 2 ;;
+        *) echo "deps.sh: unknown purpose '$purpose' (build, docs, package, tests, ci, bench or realfiles)" >&2; exit 2 ;;
     esac
 done
 
@@ -35,6 +45,7 @@ for p in "${packages[@]}"; do
     fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2
