@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "XmlReader.h"
 #include "zrXMLParser.h"
 
 using KQ::XmlError;
@@ -55,7 +56,6 @@ const char* Describe(XmlError code) {
         case XmlError::MisplacedDeclaration:
             return "declaration or processing instruction after other content or inside an element";
         case XmlError::UnterminatedText: return "text after the top element that no tag follows";
-        case XmlError::TooDeep: return "elements nested more than 98 deep";
         default: return nullptr;
     }
 }
@@ -120,6 +120,9 @@ std::string FaultMessage(const zrXmlFault& fault) {
         strMessage += "end tag </" + fault.strFound + "> does not match <" + fault.strExpected + "> opened on line " +
                       std::to_string(fault.nStartLine);
         return strMessage;
+    }
+    if (fault.code == XmlError::TooDeep) {
+        return strMessage + "elements nested more than " + std::to_string(kMaxReadDepth) + " deep";
     }
     if (fault.code == XmlError::UnclosedElement && !fault.strExpected.empty()) {
         strMessage += "the text ends before <" + fault.strExpected + ">, opened on line " +

@@ -16,7 +16,7 @@
 //    whitespace, a quoted value; no whitespace needed between them) and '>'
 //    or "/>". An end tag closed by "/>" is an empty element like any other;
 //  - an end tag at the top ends the reading there, successfully;
-//  - an element with content may be nested at most kMaxOpenDepth deep.
+//  - an element with content may be nested at most kMaxReadDepth deep.
 // The one deliberate difference: a document type declaration in front of the
 // first element ends where XML ends it, not at the first '>' inside one of
 // its quoted literals (see DeclarationEnd).
@@ -37,12 +37,6 @@
 using KQ::XmlError;
 
 namespace {
-
-// tinyxml2 counts nesting per level of content read, the document's own
-// level included, and refuses a text whose count reaches 100: an element
-// with content (an end tag of its own) may be nested 98 deep, not 99. An
-// empty element "<a/>" has no content level, so one may stand at 99.
-constexpr std::size_t kMaxOpenDepth = 98;
 
 enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
 
@@ -709,7 +703,7 @@ private:
             m_Fault.expected = name;
             return Refuse(XmlError::UnclosedElement, m_pEnd);
         }
-        if (m_nDepth == kMaxOpenDepth) {
+        if (m_nDepth == kMaxReadDepth) {
             return Refuse(XmlError::TooDeep, pStart);
         }
         m_Open[m_nDepth++] = {pElement, name, pStart, false};
@@ -720,7 +714,7 @@ private:
     const char* const m_pEnd;
     zrReadFault& m_Fault;
     zrXmlElement m_Staged;
-    std::array<Open, kMaxOpenDepth> m_Open{};
+    std::array<Open, kMaxReadDepth> m_Open{};
     std::size_t m_nDepth = 0;
     bool m_bTopSeen = false;
     bool m_bTopValue = false;
