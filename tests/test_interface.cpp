@@ -120,7 +120,7 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "int SaveToFile(const std::string& strFileName)",
         "iXmlElement* GetRootElement()",
         "iXmlElement* GetCreateRootElement(const std::string& strElementName)",
-        // Added in 1.1.0.
+        // Added in 1.1.0, after the operations of 1.0.0.
         "XmlError GetErrorCode() const",
         "int GetErrorSystemCode() const",
         "int GetErrorLine() const",

@@ -329,7 +329,8 @@ std::string PrivateMountNamespace() {
         std::ofstream("/proc/self/uid_map") << "0 " << strUid << " 1";
         std::ofstream("/proc/self/gid_map") << "0 " << strGid << " 1";
     }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    // A change of propagation ignores the source and the type.
+    if (mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0) {
         return std::string("the mounts can't be made private: ") + std::strerror(errno);
     }
     return std::string();

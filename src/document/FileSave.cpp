@@ -7,7 +7,7 @@
 //
 // Where a replacement would not be the same file to its users, the file is
 // written in place instead, as a plain open for writing would:
-// - a device, FIFO or socket, whose writes go somewhere else than a file;
+// - a device or a FIFO, whose writes go somewhere else than into a file;
 // - a file with more than one name (hard links), which a replacement would
 //   split into the new file and the old one under its other names;
 // - a folder that does not let a new file be made (no write permission, or
@@ -17,8 +17,8 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
+#include <ctime>
 
 #include <algorithm>
 #include <cerrno>
