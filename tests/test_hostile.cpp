@@ -192,12 +192,12 @@ TEST(HostileSize, ManyAttributesReadInOrder) {
     EXPECT_TRUE(existing.Unchanged());
 }
 
-// The reader's budget for tinyxml2's reference searches grows with the length
-// of the text: 40,000 "&#" are refused in a text of their own and read inside
-// a document a few hundred kilobytes long. Attributes cost no budget however
-// many a tag has: 4,000 on one element are read alone, in a start tag or an
-// end tag, and a name used twice in such a tag is refused, near or far.
-TEST(HostileCost, BudgetGrowsWithTheText) {
+// Texts that cost tinyxml2 time quadratic in their length read whole, with
+// tinyxml2's result (the benchmark's hostile rows show the cost is linear):
+// 40,000 unterminated "&#" stay as written, alone or inside a larger
+// document; 4,000 attributes on one element read in a start tag or an end
+// tag, and a name used twice in such a tag is refused, near or far.
+TEST(HostileCost, TextsQuadraticForTinyxml2ReadWhole) {
     const std::string strWide = AttributesElement(4000);
     const std::string strWideEnd = "<r></r" + strWide.substr(2, strWide.size() - 4) + ">";
 
@@ -208,9 +208,9 @@ TEST(HostileCost, BudgetGrowsWithTheText) {
     strReferences += "</r>";
     const std::string strBody = strReferences.substr(3, strReferences.size() - 7);
     {
-        ExistingTree existing;
-        EXPECT_EQ(existing.parser.Parser(strReferences), 0);
-        EXPECT_TRUE(existing.Unchanged());
+        KQ::KQ_GXMLParser alone;
+        ASSERT_EQ(alone.Parser(strReferences), 1);
+        EXPECT_EQ(alone.GetRootElement()->GetElementString(), strBody);
     }
     const std::string strPadding = ItemsDocument(4000, std::string(60, 'p'));
     const std::string strPadded = "<doc>" + strReferences + strPadding.substr(5);
@@ -235,8 +235,8 @@ TEST(HostileCost, BudgetGrowsWithTheText) {
         EXPECT_TRUE(existing.Unchanged());
     }
 
-    // The same references cost nothing where the import never reads them:
-    // in a second text node, in a comment, in CDATA.
+    // The same references where the import never reads them: in a second
+    // text node, in a comment, in CDATA.
     for (const std::string& strXml :
          {"<r><c/>" + strBody + "</r>", "<r><!--" + strBody + "--></r>", "<r><![CDATA[" + strBody + "]]></r>"}) {
         KQ::KQ_GXMLParser parser;
