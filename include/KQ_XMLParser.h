@@ -356,7 +356,7 @@ enum class XmlError : int {
     // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
     SaveNotOpened = 30,   ///< the file (or its replacement) can't be created
     SaveNotWritten = 31,  ///< a write failed, such as on a full device
-    SaveNotClosed = 32    ///< flushing or closing the file failed
+    SaveNotClosed = 32    ///< flushing, closing or renaming the new file over the old one failed
 };
 
 /// The parser facade: one object per document, the owner of its tree.
@@ -403,8 +403,12 @@ public:
     /// GetErrorCode says why. Never leaves the file open.
     int LoadFromFile(const std::string& strFileName);
 
-    /// Writes the same bytes as GetXml into the file at strFileName,
-    /// truncating an existing one.
+    /// Writes the same bytes as GetXml into the file at strFileName. An
+    /// existing file is replaced whole: the text goes to a new file in the
+    /// same folder, which is flushed and renamed over it (through a symbolic
+    /// link, onto the link's target), so a failed save leaves the old file as
+    /// it was. A device, a FIFO, a file with several hard links, or a file in
+    /// a folder where no new file can be made is written in place.
     ///
     /// Returns 1 when every byte reached the file; 0 when it can't be opened,
     /// written or closed, and for a path holding a zero byte, and
