@@ -23,7 +23,7 @@
 namespace {
 
 using read_reference::ReadDifference;
-using read_reference::ReplaceDocTypes;
+using read_reference::CutDocTypes;
 
 struct Tally {
     int nAccepted = 0;
@@ -100,32 +100,32 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The oracle's own rule first: which declarations it replaces, and which it
+// The oracle's own rule first: which declarations it cuts out, and which it
 // leaves for tinyxml2 to end at their first '>'.
-TEST(ReadOracleDocTypeRule, ReplacesOnlyWhereTheGrammarEndsADeclarationLater) {
+TEST(ReadOracleDocTypeRule, CutsOnlyWhereTheGrammarEndsADeclarationLater) {
     struct Case {
         std::string text;
         std::string replaced;
     };
     const std::vector<Case> cases = {
-        {R"(<!DOCTYPE r [<!ENTITY lf "<t>&#xA;</t>">]><r>text</r>)", "<!><r>text</r>"},
+        {R"(<!DOCTYPE r [<!ENTITY lf "<t>&#xA;</t>">]><r>text</r>)", "<r>text</r>"},
         {"<!DOCTYPE r><r/>", "<!DOCTYPE r><r/>"},
         {"<!DOCTYPE r [ ]><r/>", "<!DOCTYPE r [ ]><r/>"},
         {R"(<!DOCTYPE r [ "]" ]><r/>)", R"(<!DOCTYPE r [ "]" ]><r/>)"},
-        {R"(<!DOCTYPE r SYSTEM "a>b"><r/>)", "<!><r/>"},
-        {R"(<!DOCTYPE r PUBLIC 'p>' "s>"><r/>)", "<!><r/>"},
-        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r/>", "<!><r/>"},
-        {"<!DOCTYPE r [<!-- ]> -->]><r/>", "<!><r/>"},
-        {"<!DOCTYPE r [<?pi ]> ?>]><r/>", "<!><r/>"},
-        {R"(<!DOCTYPE r ["]>"]><r/>)", "<!><r/>"},
-        {"<!DOCTYPE r [<!ELEMENT r ANY>] \n><r/>", "<!><r/>"},
-        {R"(<!DOCTYPEr[">"]><r/>)", "<!><r/>"},
+        {R"(<!DOCTYPE r SYSTEM "a>b"><r/>)", "<r/>"},
+        {R"(<!DOCTYPE r PUBLIC 'p>' "s>"><r/>)", "<r/>"},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r/>", "<r/>"},
+        {"<!DOCTYPE r [<!-- ]> -->]><r/>", "<r/>"},
+        {"<!DOCTYPE r [<?pi ]> ?>]><r/>", "<r/>"},
+        {R"(<!DOCTYPE r ["]>"]><r/>)", "<r/>"},
+        {"<!DOCTYPE r [<!ELEMENT r ANY>] \n><r/>", "<r/>"},
+        {R"(<!DOCTYPEr[">"]><r/>)", "<r/>"},
         // Several in front of the element, after other nodes.
-        {R"(<!DOCTYPE a [">"]><!DOCTYPE b [">"]><r/>)", "<!><!><r/>"},
+        {R"(<!DOCTYPE a [">"]><!DOCTYPE b [">"]><r/>)", "<r/>"},
         {"\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]><!DOCTYPE r [\">\"]>\n<r/>",
-         "\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]><!>\n<r/>"},
-        {R"(<!DOCTYPE r [">"]>)", "<!>"},
-        {"\xEF\xBB\xBFt<!DOCTYPE r [\">\"]> \n", "\xEF\xBB\xBFt<!> \n"},
+         "\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]>\n<r/>"},
+        {R"(<!DOCTYPE r [">"]>)", ""},
+        {"\xEF\xBB\xBFt<!DOCTYPE r [\">\"]> \n", "\xEF\xBB\xBFt \n"},
         // The text ends before the grammar's end: tinyxml2's end stands.
         {R"(<!DOCTYPE r [">"<r/>)", R"(<!DOCTYPE r [">"<r/>)"},
         {R"(<!DOCTYPE r "a><r/>)", R"(<!DOCTYPE r "a><r/>)"},
@@ -144,7 +144,7 @@ TEST(ReadOracleDocTypeRule, ReplacesOnlyWhereTheGrammarEndsADeclarationLater) {
         {R"(<!-- never closed <!DOCTYPE r [">"]><r/>)", R"(<!-- never closed <!DOCTYPE r [">"]><r/>)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReplaceDocTypes(c.text), c.replaced) << testing::PrintToString(c.text);
+        EXPECT_EQ(CutDocTypes(c.text), c.replaced) << testing::PrintToString(c.text);
     }
 }
 
@@ -178,7 +178,7 @@ TEST(ReadOracle, DocumentTypeDeclarations) {
         "<!DOCTYPEr[\">\"]>",
         "<!DOCTYPE",
         "<!DOCTYPE r",
-        "<!>",
+        "",
         "<!x>",
         "<!ELEMENT r ANY>",
     };
@@ -191,6 +191,10 @@ TEST(ReadOracle, DocumentTypeDeclarations) {
         "@<?xml version=\"1.0\"?><r/>",
         "@@<r/>",
         "top text@<r/>",
+        "top text@",
+        "top text@ <",
+        " @ \xEF\xBB\xBF<?pi?><r/>",
+        "\xEF\xBB\xBF@\xEF\xBB\xBF<r/>",
         "@ <!-- c --> <?pi?> <r a='1'>t<c/></r> ",
         "<r>@</r>",
         "<r>t@u</r>",
@@ -509,7 +513,7 @@ TEST(ReadOracle, TokensInEveryPosition) {
         "<!DOCTYPE r>",
         "<!DOCTYPE r [<!ENTITY e \">\">]>",
         "<!x>",
-        "<!>",
+        "",
         "<!",
         "<!DOCTYPE r",
         // Elements, end tags and text.

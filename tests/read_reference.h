@@ -13,8 +13,8 @@
 // - a text of only whitespace and a UTF-8 byte-order mark is refused;
 // - a document type declaration in front of the first element ends where the
 //   XML grammar ends it, where tinyxml2 ends it at its first '>' (which cuts
-//   an internal subset holding a '>' in two), and is otherwise the same node:
-//   such a declaration is replaced by the empty declaration "<!>".
+//   an internal subset holding a '>' in two): such a declaration is cut out,
+//   and the rest reads as tinyxml2 reads it.
 #ifndef KQ_TESTS_READ_REFERENCE_H
 #define KQ_TESTS_READ_REFERENCE_H
 
@@ -75,11 +75,11 @@ inline std::size_t DocTypeGrammarEnd(std::string_view text, std::size_t nStart) 
 }
 
 // The text with every document type declaration in front of the first
-// element replaced by "<!>" where the grammar's end and tinyxml2's differ. The nodes in
+// element cut out where the grammar's end and tinyxml2's differ. The nodes in
 // front are found as tinyxml2 finds them; the walk stops where tinyxml2 would
 // refuse the text, which cutting then can't change.
-inline std::string ReplaceDocTypes(std::string_view text) {
-    std::string strReplaced;
+inline std::string CutDocTypes(std::string_view text) {
+    std::string strCut;
     std::size_t nKept = 0;  // text[nKept, p) is still to be copied
     std::size_t p = 0;
     while (p < text.size() && IsSpace(text[p])) {
@@ -101,8 +101,7 @@ inline std::string ReplaceDocTypes(std::string_view text) {
             const std::size_t nFirst = PastEnd(text, p + 2, ">");
             const std::size_t nGrammar = text.compare(p, 9, "<!DOCTYPE") == 0 ? DocTypeGrammarEnd(text, p) : kNotFound;
             if (nGrammar != kNotFound && nGrammar != nFirst) {
-                strReplaced.append(text.substr(nKept, p - nKept));
-                strReplaced.append("<!>");
+                strCut.append(text.substr(nKept, p - nKept));
                 nKept = nGrammar;
                 p = nGrammar;
             } else {
@@ -114,14 +113,14 @@ inline std::string ReplaceDocTypes(std::string_view text) {
             p = text.find('<', p);  // text at the top
         }
     }
-    strReplaced.append(text.substr(nKept));
-    return strReplaced;
+    strCut.append(text.substr(nKept));
+    return strCut;
 }
 
 // Whether the reader accepts text, with tinyxml2's document of it in doc.
 inline bool ReferenceAccepts(std::string_view text, tinyxml2::XMLDocument& doc) {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    const std::string strText = ReplaceDocTypes(text);
+    const std::string strText = CutDocTypes(text);
     std::size_t p = 0;
     while (p < strText.size() && IsSpace(strText[p])) {
         ++p;

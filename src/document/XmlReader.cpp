@@ -270,18 +270,10 @@ public:
     // 1 with the staged element ready (bTop tells whether there was a top
     // element to merge), 0 with the fault recorded.
     int Read() {
-        const char* p = SkipSpace(m_pBegin);
-        if (m_pEnd - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
-            p += 3;
-        }
-        // A mark with only whitespace around it is as empty as whitespace.
-        if (SkipSpace(p) == m_pEnd) {
-            Refuse(XmlError::EmptyText, p);
-            return 0;
-        }
-        while (p != nullptr) {
+        const char* p = m_pBegin;
+        do {
             p = ReadNode(p);
-        }
+        } while (p != nullptr);
         return m_Fault.code == XmlError::None ? 1 : 0;
     }
 
@@ -363,12 +355,24 @@ private:
     // next one starts, or null when reading ended, well or not.
     const char* ReadNode(const char* pNode) {
         const char* p = SkipSpace(pNode);
+        const bool bTextBefore = m_bTextOpen;
+        m_bTextOpen = false;
         if (p == m_pEnd) {
             if (m_nDepth > 0) {
                 return RefuseUnclosed();
             }
-            return nullptr;
+            // Whitespace and a byte-order mark alone are an empty text.
+            return m_bAnyNode ? nullptr : Refuse(XmlError::EmptyText, p);
         }
+        // One mark is skipped in front of everything else.
+        if (!m_bAnyNode && !m_bMarkSeen && StartsWith(p, "\xEF\xBB\xBF")) {
+            m_bMarkSeen = true;
+            return p + 3;
+        }
+        if (StartsWith(p, "<!") && !StartsWith(p, "<!--") && !StartsWith(p, "<![CDATA[")) {
+            return ReadMarkup(p, bTextBefore);
+        }
+        m_bAnyNode = true;
         if (*p != '<') {
             return ReadText(pNode, p);
         }
@@ -400,9 +404,6 @@ private:
             }
             return pClose + 3;
         }
-        if (StartsWith(p, "<!")) {
-            return ReadMarkup(p);
-        }
         return ReadTag(p);
     }
 
@@ -419,6 +420,7 @@ private:
         if (NoteNode()) {
             TakeValue(pNode, pLess, true);
         }
+        m_bTextOpen = m_nDepth == 0;
         return pLess;
     }
 
@@ -429,19 +431,30 @@ private:
         return Refuse(XmlError::UnclosedElement, m_pEnd);
     }
 
-    // "<!" markup that is neither a comment nor CDATA: it runs to the next
-    // '>', except for a document type declaration in front of the first
-    // element, which runs to its end as XML defines it. Either is a node
-    // that nothing is taken from.
-    const char* ReadMarkup(const char* p) {
+    // "<!" markup that is neither a comment nor CDATA: a node that runs to
+    // the next '>' and that nothing is taken from. A document type
+    // declaration in front of the first element instead runs to its end as
+    // XML defines it, and where that is not its first '>', the text reads as
+    // if the declaration were cut out: it is no node at all, and text in
+    // front of it goes on behind it.
+    const char* ReadMarkup(const char* p, bool bTextBefore) {
         const char* pClose = Find(p + 2, '>');
+        if (m_nDepth == 0 && !m_bTopSeen && pClose != nullptr && StartsWith(p, "<!DOCTYPE")) {
+            const char* pEnd = DeclarationEnd(p + 9);
+            if (pEnd != nullptr && pEnd != pClose) {
+                if (bTextBefore) {
+                    const char* pLess = Find(pEnd + 1, '<');
+                    if (pLess == nullptr || pLess + 1 == m_pEnd) {
+                        return Refuse(XmlError::UnterminatedText, pEnd + 1);
+                    }
+                    m_bTextOpen = true;
+                }
+                return pEnd + 1;
+            }
+        }
+        m_bAnyNode = true;
         if (pClose == nullptr) {
             return Refuse(XmlError::UnterminatedDocType, p);
-        }
-        if (m_nDepth == 0 && !m_bTopSeen && StartsWith(p, "<!DOCTYPE")) {
-            if (const char* pEnd = DeclarationEnd(p + 9)) {
-                pClose = pEnd;
-            }
         }
         NoteNode();
         return pClose + 1;
@@ -720,6 +733,11 @@ private:
     bool m_bTopValue = false;
     // At the top, true until a node other than a declaration is read.
     bool m_bOnlyDeclarations = true;
+    bool m_bAnyNode = false;
+    bool m_bMarkSeen = false;
+    // The last node read was text at the top, which a declaration cut out
+    // would continue.
+    bool m_bTextOpen = false;
     std::vector<AttributeSpan> m_Attributes;
     std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
@@ -741,7 +759,9 @@ bool StartsWithWideMark(std::string_view text) {
 
 int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
     fault = zrReadFault();
-    const std::string_view read = text.substr(0, std::min(text.find('\0'), text.size()));
+    // An empty view may have no bytes at all to point at.
+    const std::string_view read = text.empty() ? std::string_view("", 0)
+                                               : text.substr(0, std::min(text.find('\0'), text.size()));
     Reader reader(read, root, fault);
     if (reader.Read() == 0) {
         if (StartsWithWideMark(text)) {
