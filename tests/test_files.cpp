@@ -219,11 +219,14 @@ TEST_F(Files, NoCallLeavesAFileOpen) {
     Write("good.xml", "<doc a=\"1\"><item>x</item></doc>");
     Write("bad.xml", "<doc><open></doc>");
     Write("zero.xml", "");
-    std::string references = "<doc>";
-    for (int i = 0; i < 40000; ++i) {
-        references += "&#1";
+    std::string deep;
+    for (int i = 0; i < 200; ++i) {
+        deep += "<d>x";
     }
-    Write("references.xml", references + "</doc>");
+    for (int i = 0; i < 200; ++i) {
+        deep += "</d>";
+    }
+    Write("deep.xml", deep);
     std::filesystem::create_directory(m_dir / "folder");
     const auto openDescriptors = [] {
         std::size_t n = 0;
@@ -242,8 +245,7 @@ TEST_F(Files, NoCallLeavesAFileOpen) {
         {"load", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("good.xml")); }, 1},
         {"load malformed", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("bad.xml")); }, 0},
         {"load zero bytes", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("zero.xml")); }, 0},
-        {"load beyond the reading budget", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("references.xml")); },
-         0},
+        {"load nested too deep", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("deep.xml")); }, 0},
         {"load a directory", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("folder")); }, 0},
         {"load a missing file", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("missing.xml")); }, 0},
         {"save", [this](KQ_GXMLParser& p) { return p.SaveToFile(Path("out.xml")); }, 1},
