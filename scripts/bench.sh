@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark in Release, runs it, prints the table of results and
 # keeps the benchmark's JSON, the table and the charts (SVG, bench/report.py)
-# in out/bench/. The full run takes about fifteen minutes of one core. The
+# in out/bench/. The full run takes about twelve minutes of one core. The
 # build goes to $KQ_BENCH_BUILD_DIR (default: build-bench/ in the checkout).
 #
 # Usage: bench.sh [--charts DIR] [benchmark arguments...]
