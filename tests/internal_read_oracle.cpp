@@ -22,8 +22,8 @@
 
 namespace {
 
-using read_reference::ReadDifference;
 using read_reference::CutDocTypes;
+using read_reference::ReadDifference;
 
 struct Tally {
     int nAccepted = 0;
