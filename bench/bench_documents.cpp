@@ -28,12 +28,6 @@ namespace {
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr double kDocumentMinTime = 0.1;
 
-struct RecordsSize {
-    const char* name;
-    std::size_t nBytes;
-};
-const RecordsSize kRecordSizes[] = {
-    {"records_1MB", 1 * kMiB}, {"records_10MB", 10 * kMiB}, {"records_50MB", 50 * kMiB}};
 // Load, save, walk and build are measured on the middle size only.
 const RecordsSize kMiddle = kRecordSizes[1];
 
@@ -105,27 +99,6 @@ void TimeWithoutTeardown(benchmark::State& state, Make make) {
     }
 }
 
-// Touches every piece of text of the element and its descendants once.
-std::size_t ReadEverything(const tinyxml2::XMLElement* top) {
-    std::size_t nBytes = 0;
-    std::vector<const tinyxml2::XMLElement*> pending{top};
-    while (!pending.empty()) {
-        const tinyxml2::XMLElement* element = pending.back();
-        pending.pop_back();
-        nBytes += std::strlen(element->Name());
-        if (const tinyxml2::XMLNode* first = element->FirstChild(); first != nullptr && first->ToText() != nullptr) {
-            nBytes += std::strlen(first->Value());
-        }
-        for (auto* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
-            nBytes += std::strlen(a->Name()) + std::strlen(a->Value());
-        }
-        for (auto* c = element->FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
-            pending.push_back(c);
-        }
-    }
-    return nBytes;
-}
-
 void SetBytes(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -146,15 +119,17 @@ void RegisterParse(const std::string& input, TextSource source) {
         TimeWithoutTeardown(state, [&] { return ParsePugixml(text); });
         SetBytes(state, text);
     })->MinTime(kDocumentMinTime);
-    // What Parser cannot avoid: tinyxml2's parse, the first read of every
-    // name, text and attribute (tinyxml2 decodes entities only then) and the
-    // release of its document before Parser returns.
-    benchmark::RegisterBenchmark(("parse_floor/" + input + "/tinyxml2").c_str(), [source](benchmark::State& state) {
-        const std::string& text = source();
+    // A text of the same size refused at its very end: the only case in
+    // which the reader counts lines, to say where the fault is.
+    benchmark::RegisterBenchmark(("parse_refused/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        const std::string text = source() + "<unclosed>";
         for (auto _ : state) {
-            auto doc = ParseTinyxml2(text);
-            benchmark::DoNotOptimize(ReadEverything(doc->RootElement()));
+            KQ::KQ_GXMLParser parser;
+            if (parser.Parser(text) != 0 || parser.GetErrorLine() == 0) {
+                state.SkipWithError("the text was not refused with a position");
+            }
         }
+        SetBytes(state, text);
     })->MinTime(kDocumentMinTime);
 }
 
@@ -517,7 +492,59 @@ void MeasureMemory(benchmark::State& state, const std::string& text, Parse parse
     }
 }
 
+// The highest resident set while the text is read, above the resident set
+// before: the kernel's high-water mark is reset first.
+long PeakResidentBytes() {
+    long nPeak = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &nPeak) == 1) {
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    return nPeak * 1024;
+}
+
+bool ResetPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr) {
+        return false;
+    }
+    const bool bDone = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && bDone;
+}
+
+template <class Parse>
+void MeasurePeak(benchmark::State& state, const std::string& text, Parse parse) {
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        if (!ResetPeak()) {
+            state.SkipWithError("the resident high-water mark can't be reset here");
+            return;
+        }
+        const long nBefore = ResidentBytes();
+        auto parsed = parse(text);
+        benchmark::DoNotOptimize(parsed.get());
+        state.counters["peak_MiB"] = static_cast<double>(PeakResidentBytes() - nBefore) / kMiB;
+    }
+}
+
 void RegisterMemory(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("peak/" + input + "/ours").c_str(),
+                                 [source](benchmark::State& state) { MeasurePeak(state, source(), ParseOurs); })
+        ->Iterations(1)
+        ->Repetitions(1);
+    benchmark::RegisterBenchmark(("peak/" + input + "/tinyxml2").c_str(),
+                                 [source](benchmark::State& state) { MeasurePeak(state, source(), ParseTinyxml2); })
+        ->Iterations(1)
+        ->Repetitions(1);
+    benchmark::RegisterBenchmark(("peak/" + input + "/pugixml").c_str(),
+                                 [source](benchmark::State& state) { MeasurePeak(state, source(), ParsePugixml); })
+        ->Iterations(1)
+        ->Repetitions(1);
     benchmark::RegisterBenchmark(("memory/" + input + "/ours").c_str(),
                                  [source](benchmark::State& state) { MeasureMemory(state, source(), ParseOurs); })
         ->Iterations(1)

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     bench::RegisterNumberBenchmarks();
     bench::RegisterHostileBenchmarks();
     bench::RegisterWalkBenchmarks();
+    bench::RegisterRealFileBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -8,8 +8,13 @@
 #   package's (as Debian's own -dbgsym packages have), its debug files lose
 #   the execute bits, and its md5sums, which cpack writes with absolute build
 #   paths, are written again.
+# - every file and folder gets the commit's time (CPACK_KQ_SOURCE_DATE_EPOCH,
+#   set by Packaging.cmake) as its time stamp, and dpkg-deb stamps the
+#   package itself with it too, so that the packages of one commit are the
+#   same bytes whenever and wherever they are built.
 # The installed files themselves don't change, so build IDs and debug links stay.
 find_program(KQ_DPKG_DEB dpkg-deb REQUIRED)
+set(ENV{SOURCE_DATE_EPOCH} ${CPACK_KQ_SOURCE_DATE_EPOCH})
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "\\.d?deb$")
         continue()
@@ -41,6 +46,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
     endif()
 
+    execute_process(COMMAND find ${tree} -exec touch -h -d @${CPACK_KQ_SOURCE_DATE_EPOCH} {} +
+        COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${KQ_DPKG_DEB} --root-owner-group --build ${tree} ${package}
         OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE ${tree})

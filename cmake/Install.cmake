@@ -3,8 +3,10 @@
 # in Packaging.cmake.
 #
 # Components: "runtime" holds the versioned shared library (libKQ_XMLParser.so.1
-# and .so.1.0.0); "dev" holds the header, the unversioned .so link, the CMake
-# package files and the pkg-config file.
+# and .so.<version>); "dev" holds the header, the unversioned .so link, the CMake
+# package files and the pkg-config file; "doc" holds the documents for host
+# developers in CMAKE_INSTALL_DOCDIR (the Debian packages put them into the
+# -dev package's own folder instead, Packaging.cmake).
 
 include(CMakePackageConfigHelpers)
 
@@ -18,7 +20,7 @@ install(TARGETS KQ_XMLParser
 install(FILES ${PROJECT_SOURCE_DIR}/include/KQ_XMLParser.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
-# tinyxml2 and Boost are private to the shared library, so the exported target
+# Boost is private to the shared library (header-only), so the exported target
 # carries only the include directory and the library itself: the package config
 # looks for no dependency.
 install(EXPORT KQ_XMLParserTargets
@@ -34,11 +36,35 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/KQ_XMLParserConfigVersion
 install(FILES ${PROJECT_BINARY_DIR}/KQ_XMLParserConfig.cmake ${PROJECT_BINARY_DIR}/KQ_XMLParserConfigVersion.cmake
     DESTINATION ${KQ_XMLPARSER_CMAKE_DIR} COMPONENT dev)
 
-# The .pc file finds its prefix from its own location, so the installed tree
-# can be moved (cmake --install --prefix, DESTDIR, packages).
-file(RELATIVE_PATH KQ_XMLPARSER_PC_TO_PREFIX
-    /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" KQ_XMLPARSER_PC_TO_PREFIX "${KQ_XMLPARSER_PC_TO_PREFIX}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/KQ_XMLParser.pc.in ${PROJECT_BINARY_DIR}/KQ_XMLParser.pc @ONLY)
+# The .pc file names the prefix given at configure time, as distributions'
+# files do: pkg-config then recognises /usr/include and the system library
+# folder and prints no flags for them. An install into another prefix than
+# the configured one (cmake --install --prefix) writes that prefix instead.
+# The folders are written relative to ${prefix} unless they are absolute.
+foreach(dir LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+        set(KQ_XMLPARSER_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    else()
+        set(KQ_XMLPARSER_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+endforeach()
+# The prefix itself is filled in when installing.
+set(KQ_XMLPARSER_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/KQ_XMLParser.pc.in ${PROJECT_BINARY_DIR}/KQ_XMLParser.pc.in @ONLY)
+install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/KQ_XMLParser.pc.in\" \"${PROJECT_BINARY_DIR}/KQ_XMLParser.pc\" @ONLY)"
+    COMPONENT dev)
 install(FILES ${PROJECT_BINARY_DIR}/KQ_XMLParser.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# What a host developer reads: the README, the guide, the changelog and, when
+# it is built (KQ_XMLPARSER_BUILD_DOCS), the API reference in html/.
+set(KQ_XMLPARSER_DOC_FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/guide.md)
+set(KQ_XMLPARSER_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(KQ_XMLPARSER_DOC_REFERENCE "")
+if(KQ_XMLPARSER_BUILD_DOCS AND TARGET docs)
+    set(KQ_XMLPARSER_DOC_REFERENCE ${KQ_XMLPARSER_DOCS_DIR}/html)
+endif()
+install(FILES ${KQ_XMLPARSER_DOC_FILES} ${KQ_XMLPARSER_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
+if(KQ_XMLPARSER_DOC_REFERENCE)
+    install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
+endif()

@@ -1,7 +1,13 @@
 # Debian packages with cpack: libkq-xmlparser1 (runtime), its -dbgsym package
 # and libkq-xmlparser-dev. Made from a build configured for the prefix /usr,
 # where GNUInstallDirs picks the multiarch library folder: the "package"
-# preset (cmake --workflow --preset package).
+# preset (cmake --workflow --preset package), which also compiles with
+# Debian's hardening flags (DebianBuildFlags.cmake) and builds the API
+# reference for the -dev package.
+#
+# Two builds of one commit give the same bytes, in any folder: the build
+# paths are mapped away, and every time stamp in the packages is the
+# commit's (SOURCE_DATE_EPOCH, unless the environment sets it already).
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     message(STATUS "Debian packages are made from a build for the prefix /usr (cmake --workflow --preset package)")
@@ -18,7 +24,7 @@ set(KQ_XMLPARSER_DEB_DEV libkq-xmlparser-dev)
 set(KQ_XMLPARSER_DEB_REVISION 0kq1)
 set(KQ_XMLPARSER_DEB_VERSION ${PROJECT_VERSION}-${KQ_XMLPARSER_DEB_REVISION})
 # The date of the release in the packages' changelog (RFC 5322 form).
-set(KQ_XMLPARSER_RELEASE_DATE "Wed, 23 Dec 2026 00:00:00 +0000")
+set(KQ_XMLPARSER_RELEASE_DATE "Fri, 25 Dec 2026 00:00:00 +0000")
 if(NOT CPACK_PACKAGE_CONTACT)
     set(CPACK_PACKAGE_CONTACT "KQ_XMLParser authors <kq-xmlparser@example.org>")
 endif()
@@ -37,6 +43,38 @@ foreach(component runtime dev)
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_${upper}}
         COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
+# The -dev package carries the documents of the "doc" component (Install.cmake)
+# in its own folder, the upstream changelog under Debian's name for it.
+if(NOT KQ_XMLPARSER_DOC_REFERENCE)
+    message(WARNING "The -dev package is made without the API reference (KQ_XMLPARSER_BUILD_DOCS is off)")
+endif()
+set(KQ_XMLPARSER_DEV_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_DEV})
+execute_process(COMMAND gzip -9nc ${KQ_XMLPARSER_CHANGELOG}
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KQ_XMLPARSER_CHANGELOG})
+install(FILES ${KQ_XMLPARSER_DOC_FILES} ${PROJECT_BINARY_DIR}/debian/changelog.gz
+    DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR} COMPONENT dev EXCLUDE_FROM_ALL)
+if(KQ_XMLPARSER_DOC_REFERENCE)
+    install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR}
+        COMPONENT dev EXCLUDE_FROM_ALL)
+endif()
+
+# The time stamp of every file and member in the packages: the commit's time,
+# or for a source tree without git history the release date above.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(KQ_XMLPARSER_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+            OUTPUT_VARIABLE KQ_XMLPARSER_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    if(NOT KQ_XMLPARSER_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+        execute_process(COMMAND date -d "${KQ_XMLPARSER_RELEASE_DATE}" +%s
+            OUTPUT_VARIABLE KQ_XMLPARSER_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+endif()
+set(CPACK_KQ_SOURCE_DATE_EPOCH ${KQ_XMLPARSER_SOURCE_DATE_EPOCH})
 
 set(CPACK_PACKAGE_NAME ${KQ_XMLPARSER_DEB_SOURCE})
 set(CPACK_PACKAGE_VENDOR "the KQ_XMLParser authors")
@@ -55,10 +93,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # of each description as a second synopsis.)
 set(KQ_XMLPARSER_DEB_SUMMARY "In-memory XML element tree with typed values")
 set(KQ_XMLPARSER_DEB_LONG_DESCRIPTION
-    "KQ_XMLParser gives a host application an in-memory XML element tree on top\n"
-    "of tinyxml2: read XML text from a string or a file, find, add, insert and\n"
-    "remove elements and attributes, read every value in seven typed forms, and\n"
-    "print the tree back out as XML text.")
+    "KQ_XMLParser gives a host application an in-memory XML element tree: read\n"
+    "XML text from a string or a file, find, add, insert and remove elements and\n"
+    "attributes, read every value in seven typed forms, and print the tree back\n"
+    "out as XML text.")
 string(CONCAT KQ_XMLPARSER_DEB_LONG_DESCRIPTION ${KQ_XMLPARSER_DEB_LONG_DESCRIPTION})
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${KQ_XMLPARSER_DEB_RUNTIME})

@@ -6,7 +6,8 @@
 //
 // Without an input the bundled sample is read; without --output the result
 // goes to inventory-report.xml in the current folder. The input is never
-// overwritten.
+// overwritten. When the inventory can't be read, the library's message says
+// why and the exit status is 1.
 #include <KQ_XMLParser.h>
 
 #include <cstdio>
@@ -113,9 +114,10 @@ int main(int argc, char** argv) {
     }
 
     KQ::KQ_GXMLParser document;
+    // The message names the file and says what is wrong with it: the
+    // system's reason, or where the text is malformed.
     if (!document.LoadFromFile(options.input)) {
-        std::cerr << "inventory_report: cannot read an XML document from " << options.input
-                  << " (missing, unreadable, empty or not well-formed)\n";
+        std::cerr << "inventory_report: " << document.GetErrorMessage() << "\n";
         return 1;
     }
     KQ::iXmlElement* root = document.GetRootElement();
@@ -168,8 +170,9 @@ int main(int argc, char** argv) {
     summary->AddChildElement("stockValue", totals.value);
 
     std::cout << "\n" << document.GetXml();
+    // A failed save leaves a file that was there as it was.
     if (!document.SaveToFile(options.output)) {
-        std::cerr << "inventory_report: cannot write " << options.output << "\n";
+        std::cerr << "inventory_report: " << document.GetErrorMessage() << "\n";
         return 1;
     }
     std::cout << "\nSaved to " << options.output << "\n";

@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named purposes need, and only those
 # that are missing. Safe to run any number of times.
-# Usage: deps.sh [build] [tests] [ci]     (no argument: all three)
-#   build  the library and the example host
-#   tests  the test suite (GoogleTest, packaging and install checks; valgrind's
-#          headers, with which the pools describe their blocks to memcheck)
-#   ci     CI's further checks (clang build, sanitizers, valgrind, fuzzing,
-#          pinned clang-format/clang-tidy, ABI comparison) and the benchmark
+# Usage: deps.sh [purpose...]     (no argument: build tests ci docs)
+#   build    the library and the example host
+#   docs     the API reference (cmake --build <build dir> --target docs)
+#   package  the Debian packages (cmake --workflow --preset package), with
+#            the API reference
+#   tests    the test suite (GoogleTest, tinyxml2 as the reference, the
+#            packaging and install checks, and valgrind's headers, with which
+#            the pools describe their blocks to memcheck)
+#   ci       CI's further checks (clang build, sanitizers, valgrind, fuzzing,
+#            pinned clang-format/clang-tidy, ABI comparison)
+#   bench    the benchmark and its charts (scripts/bench.sh)
+#   realfiles  packages full of XML files for scripts/read_real_files.sh
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libtinyxml2-dev libboost-dev)
-tests=(libgtest-dev dpkg-dev file lintian valgrind)
-ci=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 abigail-tools
-    libbenchmark-dev libpugixml-dev python3)
+build=(cmake ninja-build g++ pkg-config libboost-dev)
+docs=(doxygen)
+package=(dpkg-dev file "${docs[@]}")
+tests=(libgtest-dev libtinyxml2-dev git lintian devscripts valgrind "${package[@]}")
+ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools "${docs[@]}")
+bench=(libbenchmark-dev libpugixml-dev libtinyxml2-dev python3 python3-matplotlib)
+realfiles=(docbook-xml docbook-xsl xml-core shared-mime-info fontconfig-config libgtk-3-common
+    hicolor-icon-theme adwaita-icon-theme gsettings-desktop-schemas iso-codes xkb-data)
 
-[ $# -gt 0 ] || set -- build tests ci
+[ $# -gt 0 ] || set -- build tests ci docs
 packages=()
 for purpose in "$@"; do
     case $purpose in
         build) packages+=("${build[@]}") ;;
+        docs) packages+=("${docs[@]}") ;;
+        package) packages+=("${package[@]}") ;;
         tests) packages+=("${tests[@]}") ;;
         ci) packages+=("${ci[@]}") ;;
-        *) echo "deps.sh: unknown purpose '$purpose' (build, tests or ci)" >&2; exit 2 ;;
+        bench) packages+=("${bench[@]}") ;;
+        realfiles) packages+=("${realfiles[@]}") ;;
+        *) echo "deps.sh: unknown purpose '$purpose' (build, docs, package, tests, ci, bench or realfiles)" >&2; exit 2 ;;
     esac
 done
 
@@ -32,6 +46,7 @@ for p in "${packages[@]}"; do
     fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Install them with:" >&2

@@ -7,7 +7,11 @@
 #       copy of its corpus fuzz/corpus/<name>/; the committed corpus stays as
 #       it is. With --into, the grown copy is kept in DIR/<name>/ for a merge.
 #       Any crash, sanitizer report, leak, timeout or out-of-memory fails the
-#       run; the input that caused it is left in build-fuzz/artifacts/.
+#       run; the input that caused it is left in build-fuzz/artifacts/ and
+#       the end of libFuzzer's report is printed. libFuzzer's whole output
+#       goes to build-fuzz/logs/<name>.log; the run ends with one line per
+#       target and one overall: inputs run, inputs that reached new code
+#       (kept in the grown copy), and findings.
 #   scripts/fuzz.sh merge [--from DIR] [name...]
 #       Minimises each committed corpus: libFuzzer's -merge=1 copies into a
 #       fresh folder only the inputs of fuzz/corpus/<name>/ (and DIR/<name>/)
@@ -54,13 +58,23 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 nice cmake --build build-fuzz -j 2 --target "${names[@]}"
 
 artifacts="$PWD/build-fuzz/artifacts"
-mkdir -p "$artifacts"
+logs="$PWD/build-fuzz/logs"
+mkdir -p "$artifacts" "$logs"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# The value of one of libFuzzer's final statistics in a log, 0 when absent.
+final_stat() {
+    sed -n "s/^stat::$2: *\([0-9]*\)\$/\1/p" "$1" | tail -n 1 | grep . || echo 0
+}
+
 failed=()
+summary=()
+total_runs=0
+total_new=0
+total_findings=0
 for name in "${names[@]}"; do
     corpus="fuzz/corpus/$name"
     options=(-rss_limit_mb=2048 -timeout=10 "-artifact_prefix=$artifacts/$name-")
@@ -73,9 +87,27 @@ for name in "${names[@]}"; do
         if [ -d "$corpus" ]; then
             cp -R "$corpus/." "$grown/"
         fi
-        echo "--- $name for ${seconds}s"
-        nice "build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" "$grown" ||
+        echo "--- $name for ${seconds}s (log: $logs/$name.log)"
+        log="$logs/$name.log"
+        marker="$work/$name.start"
+        touch "$marker"
+        status=0
+        nice "build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" "$grown" \
+            >"$log" 2>&1 || status=$?
+        runs=$(final_stat "$log" number_of_executed_units)
+        new=$(final_stat "$log" new_units_added)
+        findings=$(find "$artifacts" -maxdepth 1 -type f -name "$name-*" -newer "$marker" | wc -l)
+        if [ $status -ne 0 ]; then
             failed+=("$name")
+            # A finding that left no input behind (a crash of the target's
+            # own set-up, say) still counts as one.
+            [ "$findings" -gt 0 ] || findings=1
+            tail -n 60 "$log"
+        fi
+        total_runs=$((total_runs + runs))
+        total_new=$((total_new + new))
+        total_findings=$((total_findings + findings))
+        summary+=("$(printf '%-24s %12s runs %6s new inputs %4s findings' "$name" "$runs" "$new" "$findings")")
     else
         sources=()
         [ -d "$corpus" ] && sources+=("$corpus")
@@ -83,8 +115,10 @@ for name in "${names[@]}"; do
         [ ${#sources[@]} -gt 0 ] || continue
         fresh="$work/$name"
         mkdir -p "$fresh"
-        echo "--- merging ${sources[*]} for $name"
-        nice "build-fuzz/fuzz/$name" -merge=1 -use_counters=0 "${options[@]}" "$fresh" "${sources[@]}" || {
+        echo "--- merging ${sources[*]} for $name (log: $logs/$name-merge.log)"
+        nice "build-fuzz/fuzz/$name" -merge=1 -use_counters=0 "${options[@]}" "$fresh" "${sources[@]}" \
+            >"$logs/$name-merge.log" 2>&1 || {
+            tail -n 60 "$logs/$name-merge.log"
             failed+=("$name")
             continue
         }
@@ -105,6 +139,11 @@ for name in "${names[@]}"; do
     fi
 done
 
+if [ "$mode" = run ]; then
+    echo "=== fuzzing, ${seconds}s per target"
+    printf '%s\n' "${summary[@]}"
+    echo "overall: ${#names[@]} targets, $total_runs runs, $total_new new inputs, $total_findings findings"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
     echo "failed: ${failed[*]} (inputs in $artifacts)" >&2
     exit 1

@@ -19,28 +19,27 @@
 
 using KQ::iXmlElement;
 
-namespace tinyxml2 {
-class XMLElement;
-}
+// The five numeric forms, in interface order: the C++ type and the word that
+// ends the names of its typed operations. Their values are rendered and read
+// as numbers; the value templates and the conversions are instantiated for
+// these types only.
+#define ZR_NUMBER_FORMS(X) \
+    X(int, Int)            \
+    X(unsigned int, DWORD) \
+    X(float, Float)        \
+    X(double, Double)      \
+    X(unsigned long long, ULONGLONG)
 
-// The seven typed forms, in interface order: the C++ type and the word that
-// ends the names of its typed operations. Every typed family is generated from
-// this one table so the forms can't drift apart.
-#define ZR_VALUE_FORMS(X)            \
-    X(std::string, String)           \
-    X(int, Int)                      \
-    X(unsigned int, DWORD)           \
-    X(float, Float)                  \
-    X(double, Double)                \
-    X(unsigned long long, ULONGLONG) \
-    X(SYSTEMTIME, TIME)
+// The seven typed forms, in interface order: text, the numeric forms, and the
+// date/time record. Every typed family is generated from this one table so
+// the forms can't drift apart.
+#define ZR_VALUE_FORMS(X) X(std::string, String) ZR_NUMBER_FORMS(X) X(SYSTEMTIME, TIME)
 
-// The five numeric forms: the arithmetic types of the table above. The value
-// templates take these and no other type, so a bool, a long or a char fails
-// to compile instead of failing to link.
+// The value templates take the numeric forms and no other type, so a bool, a
+// long or a char fails to compile instead of failing to link.
 #define ZR_IS_FORM_TYPE(Type, Word) std::is_same<T, Type>::value ||
 template <class T>
-constexpr bool kIsNumberForm = std::is_arithmetic<T>::value && (ZR_VALUE_FORMS(ZR_IS_FORM_TYPE) false);
+constexpr bool kIsNumberForm = ZR_NUMBER_FORMS(ZR_IS_FORM_TYPE) false;
 #undef ZR_IS_FORM_TYPE
 
 // The library's version text; internal, like everything but the facade.
@@ -367,13 +366,10 @@ public:
     zrXmlElement& AppendReadChild();
     void SetReadName(std::string_view name) { m_strElementName.assign(name); }
     void SetReadValue(std::string&& strValue) { m_ElementValue = zrXmlValue(std::move(strValue)); }
+    void ReserveReadAttributes(std::size_t nMore) { m_vrAttribute.Reserve(*m_pPool, nMore); }
     void AppendReadAttribute(std::string_view name, std::string&& strValue);
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
-
-    struct WideAttributes;
-    int ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttributes& wide);
-    bool ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide);
 
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
@@ -422,9 +418,10 @@ private:
 };
 
 // Why the document's last read or save failed. The position fields are for
-// malformed text only; strSubject holds what the message quotes (a path, or
-// the two names of a mismatched end tag) and stays empty when it could not be
-// allocated, in which case the message leaves it out.
+// malformed text only. The texts are what the message quotes: the file that
+// LoadFromFile or SaveToFile was given, and the two names of a mismatched end
+// tag. A text that could not be allocated stays empty, and the message then
+// leaves it out.
 struct zrXmlFault {
     KQ::XmlError code = KQ::XmlError::None;
     int nSystemCode = 0;
@@ -432,8 +429,9 @@ struct zrXmlFault {
     int nLine = 0;
     int nColumn = 0;
     int nStartLine = 0;
-    std::string strSubject;
-    std::string strSubject2;
+    std::string strPath;
+    std::string strFound;
+    std::string strExpected;
 };
 
 // Where a reader stopped in a refused text: the kind of fault, its byte offset
@@ -472,8 +470,9 @@ private:
     // The one owner of m_Fault: every read and save ends in exactly one of
     // these. They never throw; a subject that can't be copied is left out.
     int Succeed();
-    int FailRead(const zrReadFault& fault, std::string_view text);
-    int Fail(KQ::XmlError code, int nSystemCode, std::string_view subject);
+    // path is the file that was read, empty for Parser.
+    int FailRead(const zrReadFault& fault, std::string_view text, std::string_view path = std::string_view());
+    int Fail(KQ::XmlError code, int nSystemCode, std::string_view path);
 
     // Declared before the root, so that it outlives every element.
     zrPool m_Pool;

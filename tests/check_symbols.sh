@@ -2,21 +2,22 @@
 # Checks the built shared library: its file name, its SONAME, and that its
 # dynamic symbol table defines the facade's members, all of them and nothing
 # else.
-# Usage: check_symbols.sh <library file> [nm] [readelf]
+# Usage: check_symbols.sh <library file> <version> [nm] [readelf]
 set -euo pipefail
 library=$1
-nm=${2:-nm}
-readelf=${3:-readelf}
+version=$2
+nm=${3:-nm}
+readelf=${4:-readelf}
 status=0
 
-if [ "$(basename "$library")" != libKQ_XMLParser.so.1.0.0 ]; then
-    echo "library file is $(basename "$library"), expected libKQ_XMLParser.so.1.0.0"
+if [ "$(basename "$library")" != "libKQ_XMLParser.so.$version" ]; then
+    echo "library file is $(basename "$library"), expected libKQ_XMLParser.so.$version"
     status=1
 fi
 
 soname=$("$readelf" -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\].*/\1/p')
-if [ "$soname" != libKQ_XMLParser.so.1 ]; then
-    echo "SONAME is '$soname', expected libKQ_XMLParser.so.1"
+if [ "$soname" != "libKQ_XMLParser.so.${version%%.*}" ]; then
+    echo "SONAME is '$soname', expected libKQ_XMLParser.so.${version%%.*}"
     status=1
 fi
 
@@ -31,6 +32,14 @@ expected=(
     "KQ::KQ_GXMLParser::SaveToFile($text const&)"
     "KQ::KQ_GXMLParser::GetRootElement()"
     "KQ::KQ_GXMLParser::GetCreateRootElement($text const&)"
+    # Added in 1.1.0.
+    "KQ::KQ_GXMLParser::GetErrorCode() const"
+    "KQ::KQ_GXMLParser::GetErrorSystemCode() const"
+    "KQ::KQ_GXMLParser::GetErrorLine() const"
+    "KQ::KQ_GXMLParser::GetErrorColumn() const"
+    "KQ::KQ_GXMLParser::GetErrorOffset() const"
+    "KQ::KQ_GXMLParser::GetErrorStartLine() const"
+    "KQ::KQ_GXMLParser::GetErrorMessage[abi:cxx11]() const"
 )
 
 # Symbol names start after the address and the type letter.

@@ -402,6 +402,6 @@ TEST(AttributeRecord, ConstructionAndValueReference) {
     EXPECT_EQ(record.GetAttributeValue().GetXmlValueString(), "5");
 }
 
-TEST(Version, IsOnePointZero) { EXPECT_STREQ(GetVersion(), "1.0.0"); }
+TEST(Version, IsOnePointOne) { EXPECT_STREQ(GetVersion(), "1.1.0"); }
 
 }  // namespace

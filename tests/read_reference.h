@@ -1,7 +1,20 @@
-// A plain reading of a text to hold the reader against: tinyxml2 alone parses
-// the text as it is, and the tree the reader built is compared with tinyxml2's
-// element by element (name, the text of a first text or CDATA child, every
-// attribute in order, the child elements in order).
+// The reading the reader is held to, built from tinyxml2 9 alone: tinyxml2
+// parses the text as the reader must read it, and the tree it gives is built
+// into a facade through the public interface, the way the import takes it
+// (name; the text of a first text or CDATA child as the value; attributes in
+// order; child elements in order; only the first top-level element). The
+// reader's trees are then compared with those as printed texts, read from a
+// string and from a file, into a fresh facade and into one that already holds
+// a tree.
+//
+// Where the reader departs from tinyxml2 on purpose, the text is changed
+// before tinyxml2 sees it:
+// - the text ends at its first zero byte;
+// - a text of only whitespace and a UTF-8 byte-order mark is refused;
+// - a document type declaration in front of the first element ends where the
+//   XML grammar ends it, where tinyxml2 ends it at its first '>' (which cuts
+//   an internal subset holding a '>' in two): such a declaration is cut out,
+//   and the rest reads as tinyxml2 reads it.
 #ifndef KQ_TESTS_READ_REFERENCE_H
 #define KQ_TESTS_READ_REFERENCE_H
 
@@ -11,88 +24,243 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "KQ_XMLParser.h"
 #include "zrXMLParser.h"
 
-namespace {
+namespace read_reference {
 
-// What the reader returns for text: tinyxml2's verdict, except that a text
-// ends at its first zero byte and a byte-order mark with only whitespace
-// around it is refused.
-bool ReferenceAccepts(std::string_view text, tinyxml2::XMLDocument& doc) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    std::size_t p = 0;
-    while (p < text.size() && isSpace(text[p])) {
-        ++p;
-    }
-    if (text.substr(p, 3) == "\xEF\xBB\xBF") {
-        p += 3;
-    }
-    if (std::all_of(text.begin() + static_cast<std::ptrdiff_t>(p), text.end(), isSpace)) {
-        return false;
-    }
-    return doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS;
+// tinyxml2's whitespace (isspace in the C locale).
+inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+constexpr std::size_t kNotFound = std::string_view::npos;
+
+// One past the end of what, from nFrom on, ends with close; kNotFound when
+// the text ends first.
+inline std::size_t PastEnd(std::string_view text, std::size_t nFrom, std::string_view close) {
+    const std::size_t nAt = text.find(close, nFrom);
+    return nAt == kNotFound ? kNotFound : nAt + close.size();
 }
 
-// Where the trees first differ, or empty when they are the same.
-std::string TreeDifference(const zrXmlElement& ours, const tinyxml2::XMLElement& theirs, const std::string& strPath) {
-    const std::string strHere = strPath + "/" + theirs.Name();
-    if (ours.Name() != theirs.Name()) {
-        return strHere + ": name " + ours.Name();
-    }
-    const tinyxml2::XMLNode* pFirst = theirs.FirstChild();
-    const std::string strText = pFirst != nullptr && pFirst->ToText() != nullptr ? pFirst->Value() : "";
-    if (ours.Text() != strText) {
-        return strHere + ": text " + ours.Text();
-    }
-    std::size_t i = 0;
-    for (const tinyxml2::XMLAttribute* a = theirs.FirstAttribute(); a != nullptr; a = a->Next(), ++i) {
-        if (i >= ours.Attributes().size()) {
-            return strHere + ": attribute " + a->Name() + " missing";
+// One past the '>' that ends, by the XML grammar, the document type
+// declaration that starts at nStart: quoted literals are skipped whole
+// wherever they start, '[' opens the internal subset, inside which literals,
+// comments and processing instructions are skipped whole and ']' closes it,
+// and the next '>' then ends the declaration. kNotFound when the text ends
+// first.
+inline std::size_t DocTypeGrammarEnd(std::string_view text, std::size_t nStart) {
+    std::size_t p = nStart + std::string_view("<!DOCTYPE").size();
+    bool bSubset = false;
+    while (p != kNotFound && p < text.size()) {
+        const char c = text[p];
+        if (c == '"' || c == '\'') {
+            p = PastEnd(text, p + 1, std::string_view(&c, 1));
+        } else if (!bSubset && c == '>') {
+            return p + 1;
+        } else if (!bSubset && c == '[') {
+            bSubset = true;
+            ++p;
+        } else if (bSubset && text.compare(p, 4, "<!--") == 0) {
+            p = PastEnd(text, p + 4, "-->");
+        } else if (bSubset && text.compare(p, 2, "<?") == 0) {
+            p = PastEnd(text, p + 2, "?>");
+        } else if (bSubset && c == ']') {
+            return PastEnd(text, p + 1, ">");
+        } else {
+            ++p;
         }
-        const zrAttribute& attribute = ours.Attributes()[i];
-        if (attribute.Name() != a->Name() || attribute.GetAttributeValue().Text() != a->Value()) {
-            return strHere + ": attribute " + std::to_string(i) + " " + attribute.Name() + "=" +
-                   attribute.GetAttributeValue().Text();
+    }
+    return kNotFound;
+}
+
+// The text with every document type declaration in front of the first
+// element cut out where the grammar's end and tinyxml2's differ. The nodes in
+// front are found as tinyxml2 finds them; the walk stops where tinyxml2 would
+// refuse the text, which cutting then can't change.
+inline std::string CutDocTypes(std::string_view text) {
+    std::string strCut;
+    std::size_t nKept = 0;  // text[nKept, p) is still to be copied
+    std::size_t p = 0;
+    while (p < text.size() && IsSpace(text[p])) {
+        ++p;
+    }
+    if (text.compare(p, 3, "\xEF\xBB\xBF") == 0) {
+        p += 3;
+    }
+    while (p != kNotFound && p < text.size()) {
+        if (IsSpace(text[p])) {
+            ++p;
+        } else if (text.compare(p, 2, "<?") == 0) {
+            p = PastEnd(text, p + 2, "?>");
+        } else if (text.compare(p, 4, "<!--") == 0) {
+            p = PastEnd(text, p + 4, "-->");
+        } else if (text.compare(p, 9, "<![CDATA[") == 0) {
+            p = PastEnd(text, p + 9, "]]>");
+        } else if (text.compare(p, 2, "<!") == 0) {
+            const std::size_t nFirst = PastEnd(text, p + 2, ">");
+            const std::size_t nGrammar = text.compare(p, 9, "<!DOCTYPE") == 0 ? DocTypeGrammarEnd(text, p) : kNotFound;
+            if (nGrammar != kNotFound && nGrammar != nFirst) {
+                strCut.append(text.substr(nKept, p - nKept));
+                nKept = nGrammar;
+                p = nGrammar;
+            } else {
+                p = nFirst;
+            }
+        } else if (text[p] == '<') {
+            break;
+        } else {
+            p = text.find('<', p);  // text at the top
         }
     }
-    if (i != ours.Attributes().size()) {
-        return strHere + ": more attributes";
+    strCut.append(text.substr(nKept));
+    return strCut;
+}
+
+// Whether the reader accepts text, with tinyxml2's document of it in doc.
+inline bool ReferenceAccepts(std::string_view text, tinyxml2::XMLDocument& doc) {
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    const std::string strText = CutDocTypes(text);
+    std::size_t p = 0;
+    while (p < strText.size() && IsSpace(strText[p])) {
+        ++p;
     }
-    auto child = ours.Children().begin();
-    for (const tinyxml2::XMLElement* c = theirs.FirstChildElement(); c != nullptr;
-         c = c->NextSiblingElement(), ++child) {
-        if (child == ours.Children().end()) {
-            return strHere + ": child missing";
+    if (strText.compare(p, 3, "\xEF\xBB\xBF") == 0) {
+        p += 3;
+    }
+    if (std::all_of(strText.begin() + static_cast<std::ptrdiff_t>(p), strText.end(), IsSpace)) {
+        return false;
+    }
+    return doc.Parse(strText.data(), strText.size()) == tinyxml2::XML_SUCCESS;
+}
+
+// Builds what the import takes from parsed into element, which has been named
+// already.
+inline void ImportInto(const tinyxml2::XMLElement& parsed, KQ::iXmlElement& element) {
+    const tinyxml2::XMLNode* pFirst = parsed.FirstChild();
+    if (pFirst != nullptr && pFirst->ToText() != nullptr) {
+        element.SetElementValue(std::string(pFirst->Value()));
+    }
+    for (const tinyxml2::XMLAttribute* a = parsed.FirstAttribute(); a != nullptr; a = a->Next()) {
+        element.AddAttribute(a->Name(), std::string(a->Value()));
+    }
+    for (const tinyxml2::XMLElement* c = parsed.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
+        ImportInto(*c, *element.AddChildElement(c->Name()));
+    }
+}
+
+// A root with a name, a value, an attribute and two children: whatever a read
+// merges into it, or changes in it, shows. Its attribute and child names are
+// the ones the texts use most, so that merged records of the same names meet
+// them.
+inline void Populate(KQ::KQ_GXMLParser& parser) {
+    KQ::iXmlElement* pRoot = parser.GetCreateRootElement("kept");
+    pRoot->SetElementValue(std::string("old"));
+    pRoot->AddAttribute("a", std::string("1"));
+    pRoot->AddChildElement("c", std::string("first"));
+    pRoot->AddChildElement("c");
+}
+
+// Where two trees first differ in what their printed texts may not show:
+// every attribute record in order (printing shows a repeated name once) and
+// every byte of names and values (printing stops at a zero byte). Empty when
+// they are the same.
+inline std::string TreeDifference(const zrXmlElement& ours, const zrXmlElement& expected, const std::string& strPath) {
+    const std::string strHere = strPath + "/" + expected.Name();
+    if (ours.Name() != expected.Name() || ours.Text() != expected.Text()) {
+        return strHere + ": name or value " + ours.Name() + " = " + ours.Text();
+    }
+    const zrAttributeList& attributes = ours.Attributes();
+    const zrAttributeList& expectedAttributes = expected.Attributes();
+    if (attributes.size() != expectedAttributes.size()) {
+        return strHere + ": " + std::to_string(attributes.size()) + " attribute records";
+    }
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].Name() != expectedAttributes[i].Name() ||
+            attributes[i].GetAttributeValue().Text() != expectedAttributes[i].GetAttributeValue().Text()) {
+            return strHere + ": attribute " + std::to_string(i) + " " + attributes[i].Name() + "=" +
+                   attributes[i].GetAttributeValue().Text();
         }
-        std::string strDifference = TreeDifference(*child, *c, strHere);
+    }
+    if (ours.Children().size() != expected.Children().size()) {
+        return strHere + ": " + std::to_string(ours.Children().size()) + " children";
+    }
+    auto expectedChild = expected.Children().begin();
+    for (const zrXmlElement& child : ours.Children()) {
+        std::string strDifference = TreeDifference(child, *expectedChild, strHere);
         if (!strDifference.empty()) {
             return strDifference;
         }
+        ++expectedChild;
     }
-    return child == ours.Children().end() ? std::string() : strHere + ": more children";
+    return std::string();
 }
 
-// Reads text with the reader into a fresh document and with the reference;
-// where they differ, or empty when they agree. nResult is the reader's.
-std::string ReadDifference(const std::string& text, int& nResult) {
-    zrXMLParser parser;
-    nResult = parser.Parser(text);
+inline const zrXmlElement& Root(KQ::KQ_GXMLParser& parser) {
+    return static_cast<const zrXmlElement&>(*parser.GetRootElement());
+}
+
+// What reading a text must give: the verdict, and a fresh facade and a
+// populated one as they must be after the read.
+struct Reading {
+    bool bAccepted = false;
+    KQ::KQ_GXMLParser fresh;
+    KQ::KQ_GXMLParser populated;
+};
+
+inline void ReadReference(std::string_view text, Reading& reading) {
+    Populate(reading.populated);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    const bool bAccepted = ReferenceAccepts(std::string_view(text.c_str()), doc);
-    if (nResult != (bAccepted ? 1 : 0)) {
-        return "returned " + std::to_string(nResult);
+    reading.bAccepted = ReferenceAccepts(text, doc);
+    const tinyxml2::XMLElement* pTop = reading.bAccepted ? doc.RootElement() : nullptr;
+    if (pTop != nullptr) {
+        ImportInto(*pTop, *reading.fresh.GetCreateRootElement(pTop->Name()));
+        ImportInto(*pTop, *reading.populated.GetCreateRootElement(pTop->Name()));
     }
-    const auto& root = static_cast<const zrXmlElement&>(*parser.GetRootElement());
-    if (!bAccepted || doc.RootElement() == nullptr) {
-        const bool bEmpty = root.Name().empty() && root.Attributes().empty() && root.Children().empty();
-        return bEmpty ? std::string() : "the tree changed";
-    }
-    return TreeDifference(root, *doc.RootElement(), "");
 }
 
-}  // namespace
+// Where the reader's reading of text differs from the reference, or empty
+// when it agrees: Parser, and LoadFromFile of strPath, a file that holds the
+// bytes of text (none when strPath is empty), each into a fresh and a
+// populated facade, compared as printed texts and element by element.
+// bAccepted is the reference's verdict.
+inline std::string ReadDifference(const std::string& text, const std::string& strPath, bool& bAccepted) {
+    Reading expected;
+    ReadReference(text, expected);
+    bAccepted = expected.bAccepted;
+    for (const bool bFromFile : {false, true}) {
+        if (bFromFile && strPath.empty()) {
+            break;
+        }
+        for (const bool bPopulated : {false, true}) {
+            KQ::KQ_GXMLParser parser;
+            if (bPopulated) {
+                Populate(parser);
+            }
+            const int nResult = bFromFile ? parser.LoadFromFile(strPath) : parser.Parser(text);
+            const std::string strHow = std::string(bFromFile ? "LoadFromFile" : "Parser") +
+                                       (bPopulated ? " into a populated root" : " into a fresh root");
+            if (nResult != (expected.bAccepted ? 1 : 0)) {
+                return strHow + " returned " + std::to_string(nResult);
+            }
+            if ((parser.GetErrorCode() == KQ::XmlError::None) != expected.bAccepted) {
+                return strHow + " left the error code " + std::to_string(static_cast<int>(parser.GetErrorCode()));
+            }
+            KQ::KQ_GXMLParser& wanted = bPopulated ? expected.populated : expected.fresh;
+            const std::string strPrinted = parser.GetXml();
+            const std::string strExpected = wanted.GetXml();
+            if (strPrinted != strExpected) {
+                return strHow + " printed\n" + strPrinted + "instead of\n" + strExpected;
+            }
+            const std::string strDifference = TreeDifference(Root(parser), Root(wanted), "");
+            if (!strDifference.empty()) {
+                return strHow + " differs at " + strDifference;
+            }
+        }
+    }
+    return std::string();
+}
+
+}  // namespace read_reference
 
 #endif

@@ -7,7 +7,6 @@
 // the failing one; once with only that allocation failing and once with every
 // allocation from then on failing too.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -58,10 +57,6 @@ std::string ItemsDocument() {
                   "</leaf-with-a-long-name></item-with-a-long-name>";
     }
     return strXml + "</items-with-a-long-name>";
-}
-
-std::string TempPath(const std::string& strName) {
-    return ::testing::TempDir() + "kq_allocation_failure_" + std::to_string(getpid()) + "_" + strName;
 }
 
 struct Node {
@@ -187,18 +182,40 @@ std::string Probe(Fixture& f) {
     return strLog;
 }
 
+// What a facade says about its last fault, taken without allocating, so
+// that it can be taken while allocation fails. The message is left out: its
+// quoted texts are what an allocation failure may drop.
+struct Fault {
+    KQ::XmlError code = KQ::XmlError::None;
+    int nSystemCode = 0;
+    int nLine = 0;
+    int nColumn = 0;
+    unsigned long long nOffset = 0;
+    int nStartLine = 0;
+};
+
+Fault FaultOf(const KQ_GXMLParser& parser) {
+    return {parser.GetErrorCode(),   parser.GetErrorSystemCode(), parser.GetErrorLine(),
+            parser.GetErrorColumn(), parser.GetErrorOffset(),     parser.GetErrorStartLine()};
+}
+
 // Everything an operation hands back.
 struct Outcome {
     long long nNumber = 0;
     double dReal = 0;
     std::string strText = kHostText;
     const iXmlElement* pElement = nullptr;
+    Fault fault;
 };
 
 std::string Digest(const Fixture& f, const Outcome& o) {
     char real[64];
     std::snprintf(real, sizeof real, "%a", o.dReal);
-    return std::to_string(o.nNumber) + "|" + real + "|" + o.strText + "|" + f.LabelOf(o.pElement);
+    const Fault& e = o.fault;
+    return std::to_string(o.nNumber) + "|" + real + "|" + o.strText + "|" + f.LabelOf(o.pElement) + "|" +
+           std::to_string(static_cast<int>(e.code)) + "," + std::to_string(e.nSystemCode) + "," +
+           std::to_string(e.nLine) + "," + std::to_string(e.nColumn) + "," + std::to_string(e.nOffset) + "," +
+           std::to_string(e.nStartLine);
 }
 
 using Operation = std::function<void(Fixture&, Outcome&)>;
@@ -328,15 +345,6 @@ void SweepAll(const std::vector<Row>& rows) {
     }
 }
 
-// Typed forms: a sample value of each, in interface order.
-const std::string kText = "a value text long enough for the heap";
-const int kInt = -123456789;
-const unsigned int kDword = 4000000000u;
-const float kFloat = 2.5f;
-const double kDouble = 1234567.0;
-const unsigned long long kUlonglong = 18446744073709551615ull;
-const SYSTEMTIME kTime = {2024, 5, 3, 15, 12, 30, 45, 0};
-
 // The rows of one typed form, for the families that take a value: creation,
 // insertion, attributes and the element's own value. A number may be
 // absorbed by its value setter; text and SYSTEMTIME never are.
@@ -364,13 +372,13 @@ void AddValueRows(std::vector<Row>& rows, const std::string& strWord, const T& v
 
 std::vector<Row> ValueRows() {
     std::vector<Row> rows;
-    AddValueRows(rows, "String", kText);
-    AddValueRows(rows, "Int", kInt);
-    AddValueRows(rows, "DWORD", kDword);
-    AddValueRows(rows, "Float", kFloat);
-    AddValueRows(rows, "Double", kDouble);
-    AddValueRows(rows, "ULONGLONG", kUlonglong);
-    AddValueRows(rows, "TIME", kTime);
+    AddValueRows(rows, "String", kSampleText);
+    AddValueRows(rows, "Int", kSampleInt);
+    AddValueRows(rows, "DWORD", kSampleDword);
+    AddValueRows(rows, "Float", kSampleFloat);
+    AddValueRows(rows, "Double", kSampleDouble);
+    AddValueRows(rows, "ULONGLONG", kSampleUlonglong);
+    AddValueRows(rows, "TIME", kSampleTime);
     // The name-only forms and references that are not direct children.
     rows.push_back({"AddChildElement name only",
                     [](Fixture& f, Outcome& o) { o.pElement = f.deeper->AddChildElement(kItem); },
@@ -532,6 +540,50 @@ TEST_F(AllocationFailure, Reading) {
          {}},
     });
     std::remove(strPath.c_str());
+}
+
+// A refused read or a failed save records why even when the texts its
+// message quotes (the path, the names of a mismatched end tag) can't be
+// copied: the call returns 0 with the tree untouched, and the code, the
+// errno and the position are kept.
+TEST_F(AllocationFailure, FailedCallsKeepTheirFault) {
+    const std::string strMismatched = "<doc-with-a-long-name>\n  <item-with-a-long-name>\n</doc-with-a-long-name>";
+    const std::string strBad = TempPath("mismatched.xml");
+    std::ofstream(strBad, std::ios::binary) << strMismatched;
+    const std::string strMissing = TempPath("a-folder-that-is-not-there") + "/missing-file-with-a-long-name.xml";
+    SweepAll({
+        {"LoadFromFile of a missing file",
+         [strMissing](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.LoadFromFile(strMissing);
+             o.fault = FaultOf(f.parser);
+         },
+         {}},
+        {"LoadFromFile of a mismatched end tag",
+         [strBad](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.LoadFromFile(strBad);
+             o.fault = FaultOf(f.parser);
+         },
+         {}},
+        {"Parser of only whitespace",
+         [](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.Parser(" \n\t ");
+             o.fault = FaultOf(f.parser);
+         },
+         {}},
+        {"Parser of a mismatched end tag",
+         [strMismatched](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.Parser(strMismatched);
+             o.fault = FaultOf(f.parser);
+         },
+         {}},
+        {"SaveToFile into a missing folder",
+         [strMissing](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.SaveToFile(strMissing);
+             o.fault = FaultOf(f.parser);
+         },
+         {}},
+    });
+    std::remove(strBad.c_str());
 }
 
 TEST_F(AllocationFailure, FacadeConstructor) {

@@ -1,59 +1,62 @@
-// Reading from and saving to files: every failure gives 0 and leaves the tree
-// alone, and a saved file holds exactly the bytes GetXml returns.
+// Reading from files: every failure gives 0, leaves the tree alone and says
+// why; a file is read as the same text parses; and the fault a call records
+// is cleared by the next successful read or save. Saving: test_saving.cpp.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "file_support.h"
 #include "test_support.h"
 
 namespace {
 
 using KQ::iXmlElement;
 using KQ::KQ_GXMLParser;
+using KQ::XmlError;
+
+// A tree whose text holds bytes a text-mode stream might change.
+void Populate(KQ_GXMLParser& parser) {
+    iXmlElement* root = parser.GetCreateRootElement("doc");
+    root->AddAttribute("line", std::string("a\r\nb"));
+    root->AddChildElement("item", std::string("x\r\ny\x1a\xC3\xA9"));
+    root->AddChildElement("empty");
+}
+
+// Makes a file of nSize bytes that starts with strHead and holds zero bytes
+// after it, without writing them: the file system stores no blocks for them.
+void MakeSparse(const std::string& strPath, const std::string& strHead, off_t nSize) {
+    const int fd = open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_NE(fd, -1) << std::strerror(errno);
+    EXPECT_EQ(write(fd, strHead.data(), strHead.size()), static_cast<ssize_t>(strHead.size()));
+    EXPECT_EQ(ftruncate(fd, nSize), 0) << std::strerror(errno);
+    close(fd);
+}
+
+// Makes a socket file at strPath.
+void MakeSocket(const std::string& strPath) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_NE(fd, -1);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(strPath.size(), sizeof address.sun_path);
+    strPath.copy(address.sun_path, strPath.size());
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    close(fd);
+}
 
 class Files : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string strPattern = TempPath("files_XXXXXX");
-        ASSERT_NE(mkdtemp(&strPattern[0]), nullptr);
-        m_dir = strPattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(m_dir / "locked.xml", std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(Path(name), std::ios::binary);
-        out << bytes;
-    }
-
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // A tree whose text holds bytes a text-mode stream might change.
-    static void Populate(KQ_GXMLParser& parser) {
-        iXmlElement* root = parser.GetCreateRootElement("doc");
-        root->AddAttribute("line", std::string("a\r\nb"));
-        root->AddChildElement("item", std::string("x\r\ny\x1a\xC3\xA9"));
-        root->AddChildElement("empty");
-    }
-
-    std::filesystem::path m_dir;
+    ScratchFolder m_scratch;
+    std::string Path(const std::string& strName) const { return m_scratch.Path(strName); }
+    void Write(const std::string& strName, const std::string& strBytes) const { m_scratch.Write(strName, strBytes); }
 };
 
 TEST_F(Files, LoadReadsFileLikeParser) {
@@ -78,36 +81,79 @@ TEST_F(Files, LoadReadsFileLikeParser) {
     EXPECT_EQ(fromFile.GetRootElement()->FindChildElement("item")->GetAttributeString("a3999"), "A\n");
 }
 
-TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
+// A symbolic link is read as the file it names, and a file's text ends at its
+// first zero byte: a sparse file of gigabytes after a small document reads
+// at once, as the document.
+TEST_F(Files, LoadFollowsLinksAndEndsAtTheFirstZeroByte) {
+    Write("in.xml", "<doc>linked</doc>");
+    ASSERT_EQ(symlink("in.xml", Path("link.xml").c_str()), 0);
+    ASSERT_EQ(symlink(Path("link.xml").c_str(), Path("chain.xml").c_str()), 0);
+    MakeSparse(Path("sparse.xml"), "<doc>head</doc>", off_t{3} << 30);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"link.xml", "<doc>linked</doc>\n"},
+        {"chain.xml", "<doc>linked</doc>\n"},
+        {"sparse.xml", "<doc>head</doc>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        KQ_GXMLParser parser;
+        ASSERT_EQ(parser.LoadFromFile(Path(c.first)), 1) << FaultView(parser);
+        EXPECT_EQ(parser.GetXml(), c.second);
+        EXPECT_TRUE(FaultView(parser).IsClear());
+    }
+}
+
+// A refused file says why: the code, the system's errno, and a message that
+// names the file. The position is given for malformed text only.
+TEST_F(Files, LoadFailuresGiveCodeAndLeaveTreeAlone) {
     Write("zero.xml", "");
     Write("blank.xml", " \r\n\t\n");
     Write("bad.xml", "<doc><open></doc>");
     Write("mark.xml", "\xEF\xBB\xBF");
     Write("markblank.xml", "\xEF\xBB\xBF \r\n\t\n");
-    std::string references = "<doc>";
-    for (int i = 0; i < 40000; ++i) {
-        references += "&#1";
-    }
-    Write("references.xml", references + "</doc>");
     Write("good.xml", "<other/>");
-    std::filesystem::create_directory(m_dir / "folder.xml");
+    MakeSparse(Path("zeros3.xml"), "", off_t{3} << 30);
+    MakeSparse(Path("zeros40.xml"), "", off_t{40} << 30);
+    MakeSparse(Path("blankzeros.xml"), "  \n", off_t{3} << 30);
+    std::filesystem::create_directory(m_scratch.Folder() / "folder.xml");
+    ASSERT_EQ(symlink("folder.xml", Path("folderlink.xml").c_str()), 0);
+    ASSERT_EQ(symlink("nothing.xml", Path("dangling.xml").c_str()), 0);
+    ASSERT_EQ(symlink("loop2.xml", Path("loop1.xml").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.xml", Path("loop2.xml").c_str()), 0);
+    ASSERT_EQ(mkfifo(Path("fifo.xml").c_str(), 0666), 0);
+    MakeSocket(Path("socket.xml"));
+
+    // kText: refused by the reader for what the text holds; its code and
+    // position are the reader's.
+    constexpr auto kText = XmlError::UnclosedElement;
     struct Case {
         const char* name;
         std::string path;
+        XmlError code;
+        int nSystemCode;
     };
     const std::vector<Case> cases = {
-        {"missing file", Path("missing.xml")},
-        {"missing folder", Path("nowhere/in.xml")},
-        {"zero bytes", Path("zero.xml")},
-        {"whitespace only", Path("blank.xml")},
-        {"malformed", Path("bad.xml")},
-        {"byte-order mark only", Path("mark.xml")},
-        {"byte-order mark and whitespace", Path("markblank.xml")},
-        {"beyond the reading budget", Path("references.xml")},
-        {"directory", Path("folder.xml")},
-        {"empty path", ""},
+        {"missing file", Path("missing.xml"), XmlError::FileNotOpened, ENOENT},
+        {"missing folder", Path("nowhere/in.xml"), XmlError::FileNotOpened, ENOENT},
+        {"below a file", Path("good.xml/in.xml"), XmlError::FileNotOpened, ENOTDIR},
+        {"link to nothing", Path("dangling.xml"), XmlError::FileNotOpened, ENOENT},
+        {"loop of links", Path("loop1.xml"), XmlError::FileNotOpened, ELOOP},
+        {"empty path", "", XmlError::FileNotOpened, ENOENT},
         // The part before the zero byte names a readable file.
-        {"embedded zero byte", Path("good.xml") + std::string(1, '\0') + "junk"},
+        {"embedded zero byte", Path("good.xml") + std::string(1, '\0') + "junk", XmlError::FileNotOpened, EINVAL},
+        {"directory", Path("folder.xml"), XmlError::FileNotRegular, 0},
+        {"link to a directory", Path("folderlink.xml"), XmlError::FileNotRegular, 0},
+        {"FIFO without a writer", Path("fifo.xml"), XmlError::FileNotRegular, 0},
+        {"socket", Path("socket.xml"), XmlError::FileNotRegular, 0},
+        {"character device", "/dev/null", XmlError::FileNotRegular, 0},
+        {"zero bytes", Path("zero.xml"), XmlError::EmptyText, 0},
+        {"whitespace only", Path("blank.xml"), XmlError::EmptyText, 0},
+        {"byte-order mark only", Path("mark.xml"), XmlError::EmptyText, 0},
+        {"byte-order mark and whitespace", Path("markblank.xml"), XmlError::EmptyText, 0},
+        {"3 GB of zero bytes", Path("zeros3.xml"), XmlError::EmptyText, 0},
+        {"40 GB of zero bytes", Path("zeros40.xml"), XmlError::EmptyText, 0},
+        {"whitespace and 3 GB of zero bytes", Path("blankzeros.xml"), XmlError::EmptyText, 0},
+        {"malformed", Path("bad.xml"), kText, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,95 +162,217 @@ TEST_F(Files, LoadFailuresGiveZeroAndLeaveTreeAlone) {
         const std::string before = parser.GetXml();
         EXPECT_EQ(parser.LoadFromFile(c.path), 0);
         EXPECT_EQ(parser.GetXml(), before);
-    }
-}
-
-TEST_F(Files, LoadUnreadableFileGivesZero) {
-    Write("locked.xml", "<doc/>");
-    ASSERT_EQ(chmod(Path("locked.xml").c_str(), 0), 0);
-    const auto refusedUntouched = [this] {
-        KQ_GXMLParser parser;
-        Populate(parser);
-        const std::string before = parser.GetXml();
-        return parser.LoadFromFile(Path("locked.xml")) == 0 && parser.GetXml() == before;
-    };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(refusedUntouched());
-        return;
-    }
-    // Root reads any file, so the load runs in a child that drops to the
-    // unprivileged user "nobody"; only the file's own mode keeps it out.
-    ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-            _exit(2);
+        const FaultView fault(parser);
+        EXPECT_EQ(fault.nSystemCode, c.nSystemCode) << fault;
+        if (c.code == kText) {
+            EXPECT_GE(fault.code, XmlError::UnclosedElement) << fault;
+            EXPECT_LT(fault.code, XmlError::SaveNotOpened) << fault;
+            EXPECT_GT(fault.nLine, 0) << fault;
+        } else {
+            EXPECT_EQ(fault.code, c.code) << fault;
+            EXPECT_EQ(fault.nLine, 0) << fault;
+            EXPECT_EQ(fault.nColumn, 0) << fault;
+            EXPECT_EQ(fault.nOffset, 0u) << fault;
         }
-        _exit(refusedUntouched() ? 0 : 1);
+        EXPECT_EQ(fault.nStartLine == 0, fault.code != XmlError::MismatchedEndTag) << fault;
+        const std::string strName = std::filesystem::path(c.path).filename().string();
+        if (!c.path.empty() && c.nSystemCode != EINVAL) {
+            EXPECT_NE(fault.strMessage.find(strName), std::string::npos) << fault;
+        }
+        if (c.nSystemCode != 0) {
+            EXPECT_NE(fault.strMessage.find(std::strerror(c.nSystemCode)), std::string::npos) << fault;
+        }
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: the load was not refused or changed the tree; 2: could not drop privileges";
 }
 
-TEST_F(Files, SaveWritesGetXmlBytesAndTruncates) {
-    KQ_GXMLParser parser;
-    Populate(parser);
-    const std::string text = parser.GetXml();
-    Write("out.xml", std::string(text.size() * 3, 'Z'));
-
-    ASSERT_EQ(parser.SaveToFile(Path("out.xml")), 1);
-    EXPECT_EQ(Read(Path("out.xml")), text);
-    ASSERT_EQ(parser.SaveToFile(Path("new.xml")), 1);
-    EXPECT_EQ(Read(Path("new.xml")), text);
-    EXPECT_EQ(parser.GetXml(), text);
-
-    KQ_GXMLParser reread;
-    ASSERT_EQ(reread.LoadFromFile(Path("out.xml")), 1);
-    EXPECT_EQ(reread.GetRootElement()->GetChildElementString("item"), "x\ny\x1a\xC3\xA9");
-}
-
-TEST_F(Files, SaveFailuresGiveZeroAndLeaveTreeAlone) {
-    std::filesystem::create_directory(m_dir / "folder");
+TEST_F(Files, MessagesNameTheFileAndTheReason) {
+    std::filesystem::create_directory(m_scratch.Folder() / "folder");
+    Write("blank.xml", "\n");
+    const std::string strMissing = Path("missing.xml");
     struct Case {
-        const char* name;
         std::string path;
+        std::string message;
     };
     const std::vector<Case> cases = {
-        {"missing folder", Path("nowhere/out.xml")},
-        {"directory", Path("folder")},
-        {"empty path", ""},
-        {"embedded zero byte", Path("cut") + std::string(1, '\0') + "rest"},
+        {strMissing, "cannot open '" + strMissing + "': " + std::strerror(ENOENT)},
+        {Path("folder"), "cannot read '" + Path("folder") + "': not a regular file"},
+        {Path("blank.xml"), "'" + Path("blank.xml") + "': the text is empty or only whitespace"},
+        // Control bytes are spelled out, so that the message is one line.
+        {std::string("a\nb") + std::string(1, '\0') + "c",
+         std::string("cannot open 'a\\x0ab\\x00c': ") + std::strerror(EINVAL)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
         KQ_GXMLParser parser;
-        Populate(parser);
-        const std::string before = parser.GetXml();
-        EXPECT_EQ(parser.SaveToFile(c.path), 0);
-        EXPECT_EQ(parser.GetXml(), before);
+        EXPECT_EQ(parser.LoadFromFile(c.path), 0);
+        EXPECT_EQ(parser.GetErrorMessage(), c.message);
     }
-    EXPECT_FALSE(std::filesystem::exists(m_dir / "cut"));
 }
 
-// /dev/full opens fine and fails every write: a short text only fails when
-// the stream is flushed on close, a long one already while writing.
-TEST_F(Files, SaveToFullDeviceGivesZero) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "/dev/full is not available";
+TEST_F(Files, LoadUnreadableFileGivesFileNotOpened) {
+    Write("locked.xml", "<doc/>");
+    ASSERT_EQ(chmod(Path("locked.xml").c_str(), 0), 0);
+    ASSERT_EQ(chmod(m_scratch.Folder().c_str(), 0755), 0);
+    // Only the file's own mode keeps the unprivileged user out.
+    const std::string strPath = Path("locked.xml");
+    EXPECT_EQ(Unprivileged([&strPath] {
+                  KQ_GXMLParser parser;
+                  Populate(parser);
+                  const std::string before = parser.GetXml();
+                  if (parser.LoadFromFile(strPath) != 0 || parser.GetXml() != before) {
+                      return std::string("the load was not refused or changed the tree");
+                  }
+                  if (parser.GetErrorCode() != XmlError::FileNotOpened || parser.GetErrorSystemCode() != EACCES) {
+                      return "refused with code " + std::to_string(static_cast<int>(parser.GetErrorCode())) +
+                             ", errno " + std::to_string(parser.GetErrorSystemCode());
+                  }
+                  return std::string();
+              }),
+              "");
+}
+
+// A FIFO is refused without being opened for reading: a writer waiting for a
+// reader is not woken (it would write into a FIFO that nobody reads), and
+// what is in a FIFO stays there for its reader.
+TEST_F(Files, LoadLeavesFifosAndTheirWritersAlone) {
+    const std::string strFifo = Path("fifo.xml");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0666), 0);
+    const pid_t writer = fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        const int fd = open(strFifo.c_str(), O_WRONLY);
+        _exit(fd >= 0 && write(fd, "waited", 6) == 6 ? 0 : 1);
     }
-    for (std::size_t size : {std::size_t{10}, std::size_t{3} << 20}) {
-        SCOPED_TRACE(size);
-        KQ_GXMLParser parser;
-        Populate(parser);
-        parser.GetRootElement()->AddChildElement("big", std::string(size, 'b'));
-        const std::string before = parser.GetXml();
-        EXPECT_EQ(parser.SaveToFile("/dev/full"), 0);
-        EXPECT_EQ(parser.GetXml(), before);
+    KQ_GXMLParser parser;
+    EXPECT_EQ(parser.LoadFromFile(strFifo), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::FileNotRegular);
+    const int reader = open(strFifo.c_str(), O_RDONLY);
+    ASSERT_NE(reader, -1);
+    std::string strRead;
+    char buffer[64];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) {
+        strRead.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(reader);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed: status " << status;
+    EXPECT_EQ(strRead, "waited");
+
+    const int both = open(strFifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_NE(both, -1);
+    ASSERT_EQ(write(both, "queued", 6), 6);
+    EXPECT_EQ(parser.LoadFromFile(strFifo), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::FileNotRegular);
+    EXPECT_EQ(read(both, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer, 6), "queued");
+    close(both);
+}
+
+// A regular file whose bytes can't be read the way files are: sysfs
+// attributes can't be mapped. Reading gives FileNotRead with the errno.
+TEST_F(Files, LoadOfAFileThatCannotBeReadGivesFileNotRead) {
+    const std::string strAttribute = "/sys/kernel/uevent_seqnum";
+    struct stat st = {};
+    if (stat(strAttribute.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+        GTEST_SKIP() << strAttribute << " is not here (no sysfs)";
+    }
+    KQ_GXMLParser parser;
+    Populate(parser);
+    const std::string before = parser.GetXml();
+    EXPECT_EQ(parser.LoadFromFile(strAttribute), 0);
+    EXPECT_EQ(parser.GetXml(), before);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::FileNotRead);
+    EXPECT_NE(parser.GetErrorSystemCode(), 0);
+}
+
+// Every read and save closes what it opened and unmaps what it mapped,
+// whichever way it ends.
+TEST_F(Files, NoDescriptorOrMappingOutlivesACall) {
+    Write("good.xml", "<doc><item>text</item></doc>");
+    Write("bad.xml", "<doc><item>text</doc>");
+    Write("blank.xml", "  ");
+    std::filesystem::create_directory(m_scratch.Folder() / "folder");
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0666), 0);
+    const std::vector<std::string> reads = {Path("good.xml"),    Path("bad.xml"), Path("blank.xml"),
+                                            Path("missing.xml"), Path("folder"),  Path("fifo")};
+    const std::vector<std::string> saves = {Path("saved.xml"), Path("folder"), Path("nowhere/saved.xml"), "/dev/null",
+                                            "/dev/full"};
+    const int nBefore = OpenDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        for (const std::string& strPath : reads) {
+            KQ_GXMLParser parser;
+            parser.LoadFromFile(strPath);
+        }
+        for (const std::string& strPath : saves) {
+            KQ_GXMLParser parser;
+            parser.GetCreateRootElement("doc");
+            parser.SaveToFile(strPath);
+        }
+    }
+    EXPECT_EQ(OpenDescriptors(), nBefore);
+    EXPECT_EQ(MappingsIn(m_scratch.Folder()), std::vector<std::string>());
+}
+
+// The fault is the last call's: a successful Parser, LoadFromFile or
+// SaveToFile clears it whole, and a failure replaces it whole, as if it were
+// the facade's first call. Other calls leave it alone.
+TEST_F(Files, TheNextCallClearsOrReplacesTheFault) {
+    Write("good.xml", "<doc>file</doc>");
+    Write("bad.xml", "<doc>\n  <a>\n</doc>");
+    using Call = std::function<int(KQ_GXMLParser&)>;
+    struct Named {
+        const char* name;
+        Call call;
+    };
+    const std::vector<Named> failures = {
+        {"Parser of an empty text", [](KQ_GXMLParser& p) { return p.Parser(""); }},
+        {"Parser of a mismatched end tag", [](KQ_GXMLParser& p) { return p.Parser("<a>\n<b>\n</a>"); }},
+        {"LoadFromFile of a missing file", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("missing.xml")); }},
+        {"LoadFromFile of a malformed file", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("bad.xml")); }},
+        {"SaveToFile into a missing folder",
+         [this](KQ_GXMLParser& p) { return p.SaveToFile(Path("nowhere/out.xml")); }},
+        {"SaveToFile into a full device", [](KQ_GXMLParser& p) { return p.SaveToFile("/dev/full"); }},
+    };
+    const std::vector<Named> successes = {
+        {"Parser", [](KQ_GXMLParser& p) { return p.Parser("<doc/>"); }},
+        {"LoadFromFile", [this](KQ_GXMLParser& p) { return p.LoadFromFile(Path("good.xml")); }},
+        {"SaveToFile", [this](KQ_GXMLParser& p) { return p.SaveToFile(Path("out.xml")); }},
+    };
+    const std::vector<Named> others = {
+        {"GetXml", [](KQ_GXMLParser& p) { return static_cast<int>(p.GetXml().size()); }},
+        {"GetCreateRootElement and element calls",
+         [](KQ_GXMLParser& p) {
+             iXmlElement* root = p.GetCreateRootElement("renamed");
+             root->AddChildElement("child", 1);
+             return root->RemoveChildElement("child");
+         }},
+    };
+    EXPECT_TRUE(FaultView(KQ_GXMLParser()).IsClear());
+    for (const Named& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        KQ_GXMLParser alone;
+        EXPECT_EQ(failure.call(alone), 0);
+        const FaultView expected(alone);
+        EXPECT_NE(expected.code, XmlError::None);
+        EXPECT_NE(expected.strMessage, "");
+        for (const Named& success : successes) {
+            SCOPED_TRACE(success.name);
+            KQ_GXMLParser parser;
+            failure.call(parser);
+            for (const Named& other : others) {
+                other.call(parser);
+                EXPECT_TRUE(FaultView(parser) == expected) << other.name << " changed it to " << FaultView(parser);
+            }
+            EXPECT_EQ(success.call(parser), 1);
+            EXPECT_TRUE(FaultView(parser).IsClear()) << FaultView(parser);
+        }
+        for (const Named& earlier : failures) {
+            SCOPED_TRACE(std::string("after ") + earlier.name);
+            KQ_GXMLParser parser;
+            earlier.call(parser);
+            failure.call(parser);
+            EXPECT_TRUE(FaultView(parser) == expected) << FaultView(parser) << " instead of " << expected;
+        }
     }
 }
 

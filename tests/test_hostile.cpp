@@ -21,31 +21,34 @@
 
 namespace {
 
-// When set, the next fread() of the process first applies this change to the
-// file being read, right between tinyxml2's size probe and its read.
-enum class FileChange { kNone, kShrinkToHalf, kTruncateToZero, kUnlink };
-FileChange g_eNextReadChange = FileChange::kNone;
+// When set, the next mapping of a file in this process first applies this
+// change to the file being read, right between the reader's look at the
+// opened file and its mapping.
+enum class FileChange { kNone, kGrow, kReplace, kUnlink };
+FileChange g_eNextMapChange = FileChange::kNone;
 std::string g_strChangedPath;
 
 }  // namespace
 
-// Interposes the C library's fread for this executable (exported through
-// ENABLE_EXPORTS); every call goes to the real fread.
-extern "C" size_t fread(void* __restrict pBuffer, size_t nSize, size_t nCount, FILE* __restrict pFile) {
-    using ReadFn = size_t (*)(void*, size_t, size_t, FILE*);
-    static const ReadFn realRead = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "fread"));
-    const FileChange eChange = g_eNextReadChange;
-    g_eNextReadChange = FileChange::kNone;
-    struct stat info {};
-    if (eChange != FileChange::kNone && fstat(fileno(pFile), &info) == 0) {
+// Interposes the C library's mmap for this executable (exported through
+// ENABLE_EXPORTS); every call goes to the real mmap.
+extern "C" void* mmap(void* pAddress, size_t nLength, int nProtection, int nFlags, int fd, off_t nOffset) {
+    using MapFn = void* (*)(void*, size_t, int, int, int, off_t);
+    static const MapFn realMap = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "mmap"));
+    if (fd >= 0 && g_eNextMapChange != FileChange::kNone) {
+        const FileChange eChange = g_eNextMapChange;
+        g_eNextMapChange = FileChange::kNone;
         switch (eChange) {
-            case FileChange::kShrinkToHalf: (void)!truncate(g_strChangedPath.c_str(), info.st_size / 2); break;
-            case FileChange::kTruncateToZero: (void)!truncate(g_strChangedPath.c_str(), 0); break;
+            case FileChange::kGrow: std::ofstream(g_strChangedPath, std::ios::app) << "<more/>"; break;
+            case FileChange::kReplace:
+                std::ofstream(g_strChangedPath + ".new") << "<other/>";
+                (void)!rename((g_strChangedPath + ".new").c_str(), g_strChangedPath.c_str());
+                break;
             case FileChange::kUnlink: unlink(g_strChangedPath.c_str()); break;
             case FileChange::kNone: break;
         }
     }
-    return realRead(pBuffer, nSize, nCount, pFile);
+    return realMap(pAddress, nLength, nProtection, nFlags, fd, nOffset);
 }
 
 namespace {
@@ -189,12 +192,12 @@ TEST(HostileSize, ManyAttributesReadInOrder) {
     EXPECT_TRUE(existing.Unchanged());
 }
 
-// The reader's budget for tinyxml2's reference searches grows with the length
-// of the text: 40,000 "&#" are refused in a text of their own and read inside
-// a document a few hundred kilobytes long. Attributes cost no budget however
-// many a tag has: 4,000 on one element are read alone, in a start tag or an
-// end tag, and a name used twice in such a tag is refused, near or far.
-TEST(HostileCost, BudgetGrowsWithTheText) {
+// Texts that cost tinyxml2 time quadratic in their length read whole, with
+// tinyxml2's result (the benchmark's hostile rows show the cost is linear):
+// 40,000 unterminated "&#" stay as written, alone or inside a larger
+// document; 4,000 attributes on one element read in a start tag or an end
+// tag, and a name used twice in such a tag is refused, near or far.
+TEST(HostileCost, TextsQuadraticForTinyxml2ReadWhole) {
     const std::string strWide = AttributesElement(4000);
     const std::string strWideEnd = "<r></r" + strWide.substr(2, strWide.size() - 4) + ">";
 
@@ -205,9 +208,9 @@ TEST(HostileCost, BudgetGrowsWithTheText) {
     strReferences += "</r>";
     const std::string strBody = strReferences.substr(3, strReferences.size() - 7);
     {
-        ExistingTree existing;
-        EXPECT_EQ(existing.parser.Parser(strReferences), 0);
-        EXPECT_TRUE(existing.Unchanged());
+        KQ::KQ_GXMLParser alone;
+        ASSERT_EQ(alone.Parser(strReferences), 1);
+        EXPECT_EQ(alone.GetRootElement()->GetElementString(), strBody);
     }
     const std::string strPadding = ItemsDocument(4000, std::string(60, 'p'));
     const std::string strPadded = "<doc>" + strReferences + strPadding.substr(5);
@@ -232,8 +235,8 @@ TEST(HostileCost, BudgetGrowsWithTheText) {
         EXPECT_TRUE(existing.Unchanged());
     }
 
-    // The same references cost nothing where the import never reads them:
-    // in a second text node, in a comment, in CDATA.
+    // The same references where the import never reads them: in a second
+    // text node, in a comment, in CDATA.
     for (const std::string& strXml :
          {"<r><c/>" + strBody + "</r>", "<r><!--" + strBody + "--></r>", "<r><![CDATA[" + strBody + "]]></r>"}) {
         KQ::KQ_GXMLParser parser;
@@ -378,38 +381,28 @@ TEST(HostileNumbers, TenThousandDigitTexts) {
 
 // The reader sizes the file first and then reads it; a file that changes in
 // between is refused as a whole, or read whole when its content is still there.
+// The file that was opened is read, as it was when it was opened: a file
+// whose name is removed or given to another file meanwhile, or that grows,
+// reads as it was. (One that shrinks while it is mapped stops the process
+// with SIGBUS, as the guide says; that is not tested here.)
 TEST(HostileFiles, FileChangesBetweenOpenAndRead) {
     const std::string strXml = ItemsDocument(200, "payload");
-    struct Case {
-        FileChange eChange;
-        int nResult;
-    };
-    const Case cases[] = {
-        {FileChange::kShrinkToHalf, 0},
-        {FileChange::kTruncateToZero, 0},
-        {FileChange::kUnlink, 1},  // an open file stays readable after its name is gone
-    };
-    for (const Case& c : cases) {
+    for (const FileChange eChange : {FileChange::kGrow, FileChange::kReplace, FileChange::kUnlink}) {
+        SCOPED_TRACE(static_cast<int>(eChange));
         g_strChangedPath = TempPath("changing.xml");
         WriteFile(g_strChangedPath, strXml);
-        ExistingTree existing;
-        g_eNextReadChange = c.eChange;
-        EXPECT_EQ(existing.parser.LoadFromFile(g_strChangedPath), c.nResult);
-        g_eNextReadChange = FileChange::kNone;
-        if (c.nResult == 1) {
-            EXPECT_EQ(existing.parser.GetRootElement()->GetElementName(), "doc");
-            KQ::KQ_GXMLParser fresh;
-            ASSERT_EQ(fresh.Parser(strXml), 1);
-            EXPECT_TRUE(fresh.GetXml() == strXml);
-        } else {
-            EXPECT_TRUE(existing.Unchanged());
-        }
+        KQ::KQ_GXMLParser parser;
+        g_eNextMapChange = eChange;
+        EXPECT_EQ(parser.LoadFromFile(g_strChangedPath), 1);
+        EXPECT_EQ(g_eNextMapChange, FileChange::kNone) << "the file was not mapped";
+        g_eNextMapChange = FileChange::kNone;
+        EXPECT_TRUE(parser.GetXml() == strXml);
         std::remove(g_strChangedPath.c_str());
     }
 }
 
-// Paths that name no regular file: a directory, a pipe whose size can't be
-// known up front, a file that vanished before the call.
+// Paths that name no regular file: a directory, a FIFO with a writer waiting
+// for a reader, a file that vanished before the call.
 TEST(HostileFiles, PathsThatAreNotReadableFiles) {
     const std::string strDir = TempPath("dir");
     ASSERT_EQ(mkdir(strDir.c_str(), 0700), 0);
@@ -428,6 +421,14 @@ TEST(HostileFiles, PathsThatAreNotReadableFiles) {
         EXPECT_EQ(existing.parser.LoadFromFile(strPath), 0) << strPath;
         EXPECT_TRUE(existing.Unchanged());
     }
+    // The FIFO was not opened for reading: the writer still waits, and what
+    // it writes is its reader's.
+    const int reader = open(strFifo.c_str(), O_RDONLY);
+    ASSERT_NE(reader, -1);
+    char buffer[8] = {};
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer), "<a/>");
+    close(reader);
     writer.join();
     rmdir(strDir.c_str());
     unlink(strFifo.c_str());

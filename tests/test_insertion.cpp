@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "tree_script.h"
 
 using tree_script::ChildTexts;
@@ -21,13 +22,6 @@ struct Form {
     std::string text;  // value text the new child must carry
 };
 
-const int kInt = -7;
-const unsigned int kDword = 4294967295u;
-const float kFloat = 1.5f;
-const double kDouble = 2.25;
-const unsigned long long kUlonglong = 18446744073709551615ull;
-const SYSTEMTIME kTime = {2024, 1, 2, 3, 4, 5, 6, 7};
-
 // The sixteen operations, all inserting a child named n.
 std::vector<Form> Forms(bool bAfter) {
     auto pick = [bAfter](auto before, auto after) -> Insert { return bAfter ? Insert(after) : Insert(before); };
@@ -38,32 +32,32 @@ std::vector<Form> Forms(bool bAfter) {
               [](E p, E r) { return p->InsertChildElementAfter("n", r); }),
          ""},
         {"text",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", std::string("X"), r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", std::string("X"), r); }),
-         "X"},
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleText, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleText, r); }),
+         kSampleText},
         {"int",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", kInt, r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", kInt, r); }),
-         "-7"},
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleInt, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleInt, r); }),
+         kSampleIntText},
         {"DWORD",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", kDword, r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", kDword, r); }),
-         "4294967295"},
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleDword, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleDword, r); }),
+         kSampleDwordText},
         {"float",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", kFloat, r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", kFloat, r); }),
-         "1.5"},
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleFloat, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleFloat, r); }),
+         kSampleFloatText},
         {"double",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", kDouble, r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", kDouble, r); }),
-         "2.25"},
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleDouble, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleDouble, r); }),
+         kSampleDoubleText},
         {"ULONGLONG",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", kUlonglong, r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", kUlonglong, r); }),
-         "18446744073709551615"},
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleUlonglong, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleUlonglong, r); }),
+         kSampleUlonglongText},
         {"SYSTEMTIME",
-         pick([](E p, E r) { return p->InsertChildElementBefore("n", kTime, r); },
-              [](E p, E r) { return p->InsertChildElementAfter("n", kTime, r); }),
+         pick([](E p, E r) { return p->InsertChildElementBefore("n", kSampleTime, r); },
+              [](E p, E r) { return p->InsertChildElementAfter("n", kSampleTime, r); }),
          ""},
     };
 }

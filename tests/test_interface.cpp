@@ -120,6 +120,14 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "int SaveToFile(const std::string& strFileName)",
         "iXmlElement* GetRootElement()",
         "iXmlElement* GetCreateRootElement(const std::string& strElementName)",
+        // Added in 1.1.0, after the operations of 1.0.0.
+        "XmlError GetErrorCode() const",
+        "int GetErrorSystemCode() const",
+        "int GetErrorLine() const",
+        "int GetErrorColumn() const",
+        "unsigned long long GetErrorOffset() const",
+        "int GetErrorStartLine() const",
+        "std::string GetErrorMessage() const",
     };
     std::vector<std::string> operations;
     for (const std::string& strDeclaration :

@@ -24,6 +24,23 @@ inline SYSTEMTIME SomeTime() {
     return st;
 }
 
+// A sample value of each typed form, in interface order, for the tables that
+// run one operation in every form, and the text each is stored as. The text
+// outgrows a short string's inline buffer, so copying it needs the heap; the
+// numbers are their forms' longest texts, and the double loses digits.
+const std::string kSampleText = "a value text long enough for the heap";
+const int kSampleInt = -2147483647 - 1;
+const char* const kSampleIntText = "-2147483648";
+const unsigned int kSampleDword = 4294967295u;
+const char* const kSampleDwordText = "4294967295";
+const float kSampleFloat = 1.5f;
+const char* const kSampleFloatText = "1.5";
+const double kSampleDouble = 1234567.0;
+const char* const kSampleDoubleText = "1.23457e+06";
+const unsigned long long kSampleUlonglong = 18446744073709551615ull;
+const char* const kSampleUlonglongText = "18446744073709551615";
+const SYSTEMTIME kSampleTime = SomeTime();
+
 // The element and its subtree as printed XML text. The output text starts
 // non-empty, so a print that appended instead of replacing would show.
 inline std::string Doc(KQ::iXmlElement* pElement) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy 14 (by name: other versions have other checks) with the
 # repository's .clang-tidy over the library sources; any finding fails the
-# step.
+# step. It needs only the compile database, which configuring writes, so it
+# runs before anything is built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build-tidy -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Every GoogleTest executable of the normal build ($KQ_BUILD_DIR, default
 # build/, made by scripts/test.sh) under valgrind's memcheck, without the slow
-# Heavy tests. The pools of that build describe their blocks to memcheck, so a
-# use of a released element or list block is reported as for the heap.
-# Any memory error or definite/indirect leak fails the run.
+# Heavy tests (the filter of tests/CMakeLists.txt). The pools of that build
+# describe their blocks to memcheck, so a use of a released element or list
+# block is reported as for the heap.
+# Any memory error, definite/indirect leak or file descriptor left open at
+# exit fails the run. Valgrind lists the descriptors still open with where
+# they were opened; those the process inherited (the log, CI's own) don't
+# count.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${KQ_BUILD_DIR:-build}"
@@ -17,14 +21,25 @@ fi
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
+# True when the log lists a descriptor that was not inherited: valgrind
+# follows each "Open file descriptor N" line with where it was opened, or
+# with "<inherited from parent>".
+opened_and_left_open() {
+    awk '/Open file descriptor [0-9]+/ { open = 1; next }
+         open { open = 0; if ($0 !~ /<inherited from parent>/) found = 1 }
+         END { exit found ? 0 : 1 }' "$1"
+}
+export -f opened_and_left_open
+
 run_one() {
     local exe="$1" logs="$2" name
     name="$(basename "$exe")"
     # nouserintercepts keeps an operator new that a test defines for itself
     # (tests that simulate running out of memory need theirs to be called).
     if valgrind --soname-synonyms=somalloc=nouserintercepts --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
-        --show-leak-kinds=definite,indirect --track-fds=no --quiet \
-        "$exe" --gtest_filter='-*Heavy*' --gtest_brief=1 >"$logs/$name.log" 2>&1; then
+        --show-leak-kinds=definite,indirect --track-fds=yes --quiet \
+        "$exe" --gtest_filter='-Heavy*:*.Heavy*' --gtest_brief=1 >"$logs/$name.log" 2>&1 &&
+        ! opened_and_left_open "$logs/$name.log"; then
         echo "ok      $name"
     else
         echo "FAILED  $name"

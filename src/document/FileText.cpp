@@ -1,43 +1,85 @@
-// Reading a file's bytes for the reader.
+// Reading a file's bytes for the reader: the file is mapped, not copied, so
+// that it costs its tree and not its size again, and a sparse file of any
+// size is answered at once (its text ends at its first zero byte, and the
+// pages after it are never touched).
 #include "FileText.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 
-namespace {
+zrDescriptor::~zrDescriptor() { Reset(-1); }
 
-struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-};
+void zrDescriptor::Reset(int fd) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+}
 
-}  // namespace
+bool zrDescriptor::Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
 
-zrFileText::~zrFileText() = default;
+zrFileText::~zrFileText() {
+    if (!m_Text.empty()) {
+        ::munmap(const_cast<char*>(m_Text.data()), m_Text.size());
+    }
+}
+
+bool zrFileText::Refuse(KQ::XmlError code, int nSystemCode) {
+    m_Code = code;
+    m_nSystemCode = nSystemCode;
+    return false;
+}
 
 bool zrFileText::Open(const std::string& strPath) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(strPath.c_str(), "rb"));
-    std::FILE* pFile = file.get();
-    if (pFile == nullptr) {
-        m_Code = KQ::XmlError::FileNotOpened;
-        m_nSystemCode = errno;
-        return false;
+    // The system reads a path up to its first zero byte, so it would open
+    // another file than the one named.
+    if (strPath.find('\0') != std::string::npos) {
+        return Refuse(KQ::XmlError::FileNotOpened, EINVAL);
     }
-    if (std::fseek(pFile, 0, SEEK_END) != 0) {
-        m_Code = KQ::XmlError::FileNotRegular;
-        return false;
+    // The type is looked at through a descriptor that opens nothing: a
+    // device is not opened, and a writer waiting on a FIFO is not woken (it
+    // would then write into a FIFO that nobody reads).
+    struct stat st = {};
+    {
+        const zrDescriptor place(::open(strPath.c_str(), O_PATH | O_CLOEXEC));
+        if (!place.IsOpen()) {
+            return Refuse(KQ::XmlError::FileNotOpened, errno);
+        }
+        if (::fstat(place.Get(), &st) != 0) {
+            return Refuse(KQ::XmlError::FileNotRead, errno);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return Refuse(KQ::XmlError::FileNotRegular, 0);
+        }
     }
-    const long nLength = std::ftell(pFile);
-    if (nLength < 0 || std::fseek(pFile, 0, SEEK_SET) != 0) {
-        m_Code = KQ::XmlError::FileNotRegular;
-        return false;
+    // The path may name another file by now; only what this descriptor opened
+    // is read, and never waited for.
+    const zrDescriptor file(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        return Refuse(KQ::XmlError::FileNotOpened, errno);
     }
-    m_strBytes.resize(static_cast<std::size_t>(nLength));
-    if (std::fread(&m_strBytes[0], 1, m_strBytes.size(), pFile) != m_strBytes.size()) {
-        m_Code = KQ::XmlError::FileNotRead;
-        m_nSystemCode = errno;
-        return false;
+    if (::fstat(file.Get(), &st) != 0) {
+        return Refuse(KQ::XmlError::FileNotRead, errno);
     }
-    m_Text = m_strBytes;
+    if (!S_ISREG(st.st_mode)) {
+        return Refuse(KQ::XmlError::FileNotRegular, 0);
+    }
+    if (st.st_size == 0) {
+        return true;
+    }
+    const auto nSize = static_cast<std::size_t>(st.st_size);
+    void* pBytes = ::mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE, file.Get(), 0);
+    if (pBytes == MAP_FAILED) {
+        return Refuse(KQ::XmlError::FileNotRead, errno);
+    }
+    m_Text = std::string_view(static_cast<const char*>(pBytes), nSize);
     return true;
 }

@@ -1,214 +1,782 @@
-// Reading XML text: tinyxml2 parses into a document that lives for one call,
-// and its top element is merged into the root. Before tinyxml2 sees a text,
-// a linear scan prices the two parts of its work that grow faster than the
-// text (see ReadCost.h), and a text priced above the budget is refused.
+// Reading XML text: one pass, left to right, straight into a staged element
+// that is merged into the target only once the whole text has been read.
 //
-// tinyxml2 compares each attribute name with every earlier one of its tag. A
-// tag with many attributes (a wide tag) is therefore handed to it with its
-// attributes overwritten by spaces, and the attributes are read aside: in
-// groups, each parsed by tinyxml2 as an empty element of its own, so that the
-// names and decoded values are tinyxml2's, and with duplicate names found by
-// sorting. The import takes them in place of the blanked tag's.
-#include <tinyxml2.h>
+// The reader accepts and refuses exactly what tinyxml2 9 accepts and refuses
+// (entity processing on, whitespace preserved) and takes from the text what
+// the import of tinyxml2's document took, quirks included, so that a file
+// reads the same whichever way it was read before. The grammar it follows,
+// node by node:
+//  - whitespace is skipped before every node; text that is not only
+//    whitespace runs to the next '<' and keeps its leading whitespace;
+//  - "<?" to "?>" is a declaration, allowed only at the top and only before
+//    every other node; "<!--" to "-->" a comment; "<![CDATA[" to "]]>" a
+//    CDATA section; any other "<!" runs to the next '>';
+//  - any other '<' is a tag: optional whitespace, an optional '/' (an end
+//    tag), a name, attributes (name, optional whitespace, '=', optional
+//    whitespace, a quoted value; no whitespace needed between them) and '>'
+//    or "/>". An end tag closed by "/>" is an empty element like any other;
+//  - an end tag at the top ends the reading there, successfully;
+//  - an element with content may be nested at most kMaxReadDepth deep.
+// The one deliberate difference: a document type declaration in front of the
+// first element ends where XML ends it, not at the first '>' inside one of
+// its quoted literals (see DeclarationEnd).
+//
+// Nothing here recurses, and every search runs forward from where the last
+// one stopped, so reading costs time linear in the text whatever it holds.
+#include "XmlReader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstddef>
+#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "FileText.h"
-#include "ReadCost.h"
-#include "zrXMLParser.h"
-
-// The attributes of the wide elements, by element in document order, and
-// where the import stands.
-struct zrXmlElement::WideAttributes {
-    std::vector<std::pair<std::size_t, std::vector<zrAttribute>>> elements;
-    std::size_t nNextElement = 0;  // the element the import reads next
-    std::size_t nNextWide = 0;     // the first of elements not taken yet
-};
+using KQ::XmlError;
 
 namespace {
 
-// A text is read when tinyxml2's extra work stays within this many units per
-// byte of text (about 80 ns), so that a text of n bytes costs at most about
-// twelve times an ordinary document of n bytes. See the guide's section on
-// untrusted input.
-constexpr std::uint64_t kBudgetPerByte = 6144;
+enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
 
-// tinyxml2 skips whitespace and one byte-order mark before it looks for
-// content, and accepts a text in which nothing follows the mark but
-// whitespace. That text is refused here, as whitespace alone is.
-bool OnlyMarkAndWhitespace(std::string_view text) {
-    std::size_t p = 0;
-    while (p < text.size() && IsTinyxml2Whitespace(text[p])) {
-        ++p;
-    }
-    if (text.substr(p, 3) == "\xEF\xBB\xBF") {
-        p += 3;
-    }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(p), text.end(), IsTinyxml2Whitespace);
-}
-
-// Appends the parsed element's attributes, in the order written, as records
-// with their decoded values.
-void AppendAttributes(const tinyxml2::XMLElement& xmlElement, std::vector<zrAttribute>& attributes) {
-    for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
-        attributes.emplace_back(a->Name(), zrXmlValue(std::string(a->Value())));
-    }
-}
-
-// Reads the attributes of the wide tags of text as tinyxml2 would; false when
-// tinyxml2 would refuse one of them (a malformed attribute or a name used
-// twice in a tag).
-bool ReadWideTags(std::string_view text, const std::vector<ReadCost::WideTag>& tags,
-                  zrXmlElement::WideAttributes& wide) {
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    std::string strGroup;
-    std::vector<std::string_view> names;
-    for (const ReadCost::WideTag& tag : tags) {
-        const std::vector<ReadCost::Attribute>& list = tag.attributes;
-        names.clear();
-        names.reserve(list.size());
-        for (const ReadCost::Attribute& a : list) {
-            names.push_back(text.substr(a.nName, a.nNameEnd - a.nName));
+// Whitespace is ASCII only (tinyxml2 takes a byte with its high bit set as
+// part of a UTF-8 sequence, never as space); a name starts with a letter,
+// '_', ':' or any byte from 0x80 and continues with those, digits, '.' and
+// '-'.
+constexpr std::array<unsigned char, 256> MakeClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        unsigned char k = 0;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+            k |= kSpace;
         }
-        std::sort(names.begin(), names.end());
-        if (std::adjacent_find(names.begin(), names.end()) != names.end()) {
+        if (c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':') {
+            k |= kNameStart | kNameChar;
+        }
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
+            k |= kNameChar;
+        }
+        classes[static_cast<std::size_t>(c)] = k;
+    }
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+inline bool Is(char c, CharClass k) { return (kClasses[static_cast<unsigned char>(c)] & k) != 0; }
+
+// Decodes values as tinyxml2 does when their text is first asked for.
+class ValueDecoder {
+public:
+    // The text of [begin, end): line ends CR LF, LF CR and a lone CR or LF
+    // each become one LF; with bEntities also the five entities and the
+    // character references. The value ends at the first zero byte that a
+    // reference produced, as tinyxml2 hands it out as a C string.
+    std::string Decode(const char* begin, const char* end, bool bEntities) {
+        std::string strOut;
+        if (!NeedsWork(begin, end, bEntities)) {
+            strOut.assign(begin, end);
+            return strOut;
+        }
+        strOut.reserve(static_cast<std::size_t>(end - begin));
+        m_pSemicolonFrom = m_pSemicolon = nullptr;
+        m_pDigitsFor = nullptr;
+        const char* p = begin;
+        while (p < end) {
+            const char c = *p;
+            if (c == '\r' || c == '\n') {
+                const char other = c == '\r' ? '\n' : '\r';
+                p += (p + 1 < end && p[1] == other) ? 2 : 1;
+                strOut.push_back('\n');
+            } else if (c == '&' && bEntities) {
+                p = DecodeAmpersand(p, begin, end, strOut);
+            } else {
+                strOut.push_back(c);
+                ++p;
+            }
+        }
+        const std::size_t nZero = strOut.find('\0');
+        if (nZero != std::string::npos) {
+            strOut.resize(nZero);
+        }
+        return strOut;
+    }
+
+private:
+    // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything.
+    static bool NeedsWork(const char* begin, const char* end, bool bEntities) {
+        const auto n = static_cast<std::size_t>(end - begin);
+        return std::memchr(begin, '\r', n) != nullptr || (bEntities && std::memchr(begin, '&', n) != nullptr);
+    }
+
+    // p is at an '&'; returns where decoding goes on.
+    const char* DecodeAmpersand(const char* p, const char* begin, const char* end, std::string& strOut) {
+        if (p + 1 < end && p[1] == '#') {
+            if (p + 2 >= end) {
+                // "&#" at the very end: the '&' is dropped, the '#' kept.
+                return p + 1;
+            }
+            const char* pNext = CharacterReference(p, end, strOut);
+            if (pNext == nullptr) {
+                strOut.push_back('&');
+                return p + 1;
+            }
+            return pNext;
+        }
+        struct Entity {
+            const char* pattern;
+            std::size_t nLength;
+            char value;
+        };
+        static constexpr Entity kEntities[] = {
+            {"quot", 4, '"'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"lt", 2, '<'}, {"gt", 2, '>'}};
+        for (const Entity& entity : kEntities) {
+            if (static_cast<std::size_t>(end - p) > entity.nLength + 1 &&
+                std::memcmp(p + 1, entity.pattern, entity.nLength) == 0 && p[entity.nLength + 1] == ';') {
+                strOut.push_back(entity.value);
+                return p + entity.nLength + 2;
+            }
+        }
+        // tinyxml2 decodes in place and, for an '&' that starts nothing,
+        // moves its write position on without writing: the byte left there
+        // is the one the undecoded text had at that offset of the value.
+        strOut.push_back(begin[strOut.size()]);
+        return p + 1;
+    }
+
+    // The reference at p ("&#" and at least one more byte): on success its
+    // UTF-8 bytes are appended and the position after its ';' returned;
+    // null when tinyxml2 would not take it as a reference.
+    //
+    // tinyxml2 looks for the first ';' after "&#" anywhere in the rest of
+    // the value, then walks back from it over digits to the nearest '#' (or,
+    // for "&#x", hexadecimal digits to the nearest 'x'), so anything between
+    // the "&#" and that '#' is swallowed, and digits beyond the range of its
+    // 32-bit arithmetic wrap. The ';' and the walk back are found once for
+    // all the ampersands in front of one ';', which keeps a value full of
+    // unterminated "&#" linear.
+    const char* CharacterReference(const char* p, const char* end, std::string& strOut) {
+        const bool bHex = p[2] == 'x';
+        const char* pFrom = p + (bHex ? 3 : 2);
+        if (pFrom >= end) {
+            return nullptr;
+        }
+        const char* pSemicolon = NextSemicolon(pFrom, end);
+        if (pSemicolon == nullptr) {
+            return nullptr;
+        }
+        WalkBack(pSemicolon);
+        const Digits& digits = bHex ? m_Hex : m_Decimal;
+        if (!digits.bTaken) {
+            return nullptr;
+        }
+        AppendUtf8(digits.nCode, strOut);
+        return pSemicolon + 1;
+    }
+
+    const char* NextSemicolon(const char* pFrom, const char* end) {
+        if (m_pSemicolonFrom == nullptr || pFrom < m_pSemicolonFrom ||
+            (m_pSemicolon != nullptr && pFrom > m_pSemicolon)) {
+            m_pSemicolonFrom = pFrom;
+            m_pSemicolon = static_cast<const char*>(std::memchr(pFrom, ';', static_cast<std::size_t>(end - pFrom)));
+        }
+        return m_pSemicolon;
+    }
+
+    struct Digits {
+        bool bTaken = false;
+        unsigned long long nCode = 0;
+    };
+
+    // Both readings of the digits in front of pSemicolon, as tinyxml2
+    // computes them: a 32-bit place value that wraps, times the digit in
+    // 32 bits, summed in 64 bits.
+    void WalkBack(const char* pSemicolon) {
+        if (m_pDigitsFor == pSemicolon) {
+            return;
+        }
+        m_pDigitsFor = pSemicolon;
+        m_Decimal = Digits();
+        m_Hex = Digits();
+        std::uint32_t nPlace = 1;
+        const char* q = pSemicolon - 1;
+        for (; *q >= '0' && *q <= '9'; --q) {
+            m_Decimal.nCode += static_cast<std::uint32_t>(nPlace * static_cast<std::uint32_t>(*q - '0'));
+            nPlace *= 10;
+        }
+        m_Decimal.bTaken = *q == '#';
+        nPlace = 1;
+        for (q = pSemicolon - 1;; --q) {
+            std::uint32_t nDigit;
+            if (*q >= '0' && *q <= '9') {
+                nDigit = static_cast<std::uint32_t>(*q - '0');
+            } else if (*q >= 'a' && *q <= 'f') {
+                nDigit = static_cast<std::uint32_t>(*q - 'a' + 10);
+            } else if (*q >= 'A' && *q <= 'F') {
+                nDigit = static_cast<std::uint32_t>(*q - 'A' + 10);
+            } else {
+                break;
+            }
+            m_Hex.nCode += static_cast<std::uint32_t>(nPlace * nDigit);
+            nPlace *= 16;
+        }
+        m_Hex.bTaken = *q == 'x';
+    }
+
+    // tinyxml2's encoding: up to four bytes for any code below 0x200000,
+    // surrogates included; nothing at all for a larger one.
+    static void AppendUtf8(unsigned long long nCode, std::string& strOut) {
+        if (nCode < 0x80) {
+            strOut.push_back(static_cast<char>(nCode));
+            return;
+        }
+        int nLength;
+        unsigned char first;
+        if (nCode < 0x800) {
+            nLength = 2;
+            first = 0xC0;
+        } else if (nCode < 0x10000) {
+            nLength = 3;
+            first = 0xE0;
+        } else if (nCode < 0x200000) {
+            nLength = 4;
+            first = 0xF0;
+        } else {
+            return;
+        }
+        char bytes[4];
+        for (int i = nLength - 1; i > 0; --i) {
+            bytes[i] = static_cast<char>(0x80 | (nCode & 0x3F));
+            nCode >>= 6;
+        }
+        bytes[0] = static_cast<char>(first | nCode);
+        strOut.append(bytes, static_cast<std::size_t>(nLength));
+    }
+
+    const char* m_pSemicolonFrom = nullptr;
+    const char* m_pSemicolon = nullptr;
+    const char* m_pDigitsFor = nullptr;
+    Digits m_Decimal;
+    Digits m_Hex;
+};
+
+class Reader {
+public:
+    Reader(std::string_view text, zrXmlElement& target, zrReadFault& fault)
+        : m_pBegin(text.data()), m_pEnd(text.data() + text.size()), m_Fault(fault) {
+        m_Staged.StageFor(target);
+    }
+
+    // 1 with the staged element ready (bTop tells whether there was a top
+    // element to merge), 0 with the fault recorded.
+    int Read() {
+        const char* p = m_pBegin;
+        do {
+            p = ReadNode(p);
+        } while (p != nullptr);
+        return m_Fault.code == XmlError::None ? 1 : 0;
+    }
+
+    bool HasTop() const { return m_bTopSeen; }
+    bool TopHasValue() const { return m_bTopValue; }
+    zrXmlElement& Staged() { return m_Staged; }
+
+private:
+    // An element whose end tag has not been read yet.
+    struct Open {
+        zrXmlElement* pElement;  // null for an element that is not imported
+        std::string_view name;
+        const char* pStart;
+        bool bFirstNodeSeen;
+    };
+
+    // A name and a value of the tag being read, as spans of the text.
+    struct AttributeSpan {
+        std::string_view name;
+        const char* pValue;
+        const char* pValueEnd;
+    };
+
+    const char* SkipSpace(const char* p) const {
+        while (p < m_pEnd && Is(*p, kSpace)) {
+            ++p;
+        }
+        return p;
+    }
+
+    bool StartsWith(const char* p, std::string_view prefix) const {
+        return static_cast<std::size_t>(m_pEnd - p) >= prefix.size() &&
+               std::memcmp(p, prefix.data(), prefix.size()) == 0;
+    }
+
+    // The first place at or after p where marker starts, or null.
+    const char* Find(const char* p, std::string_view marker) const {
+        const std::string_view rest(p, static_cast<std::size_t>(m_pEnd - p));
+        const std::size_t n = rest.find(marker);
+        return n == std::string_view::npos ? nullptr : p + n;
+    }
+
+    const char* Find(const char* p, char c) const {
+        return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(m_pEnd - p)));
+    }
+
+    std::nullptr_t Refuse(XmlError code, const char* p) {
+        m_Fault.code = code;
+        m_Fault.nOffset = static_cast<std::size_t>(p - m_pBegin);
+        return nullptr;
+    }
+
+    // The element new content belongs to, or null at the top.
+    Open* Current() { return m_nDepth == 0 ? nullptr : &m_Open[m_nDepth - 1]; }
+
+    // A node other than a declaration was read at the current level; true
+    // when it is the first node of an imported element, whose value it may
+    // then give.
+    bool NoteNode() {
+        Open* pOpen = Current();
+        if (pOpen == nullptr) {
+            m_bOnlyDeclarations = false;
             return false;
         }
-        const bool bElement = tag.nElement != ReadCost::kNotElement;
-        std::vector<zrAttribute> attributes;
-        attributes.reserve(bElement ? list.size() : 0);
-        for (std::size_t i = 0; i < list.size(); i += ReadCost::kWideAttributes) {
-            const std::size_t nBegin = list[i].nName;
-            const std::size_t nEnd = list[std::min(i + ReadCost::kWideAttributes, list.size()) - 1].nEnd;
-            strGroup.assign("<x ");
-            strGroup.append(text.substr(nBegin, nEnd - nBegin));
-            strGroup.append("/>");
-            if (doc.Parse(strGroup.data(), strGroup.size()) != tinyxml2::XML_SUCCESS) {
-                return false;
-            }
-            if (bElement) {
-                AppendAttributes(*doc.RootElement(), attributes);
-            }
-        }
-        if (bElement) {
-            wide.elements.emplace_back(tag.nElement, std::move(attributes));
-        }
+        const bool bFirst = !pOpen->bFirstNodeSeen && pOpen->pElement != nullptr;
+        pOpen->bFirstNodeSeen = true;
+        return bFirst;
     }
-    return true;
-}
 
-// The text as tinyxml2 reads it ends at its first zero byte.
-int ReadText(std::string_view text, zrXmlElement& root) {
-    text = text.substr(0, std::min(text.find('\0'), text.size()));
-    if (OnlyMarkAndWhitespace(text)) {
-        return 0;
-    }
-    ReadCost cost(text);
-    if (cost.Total() > kBudgetPerByte * text.size() || cost.MalformedWideTag()) {
-        return 0;
-    }
-    // The blanked copy keeps every other byte where it was.
-    const std::vector<ReadCost::WideTag>& tags = cost.WideTags();
-    std::string strBlanked;
-    if (!tags.empty()) {
-        strBlanked.assign(text);
-        for (const ReadCost::WideTag& tag : tags) {
-            std::fill(strBlanked.begin() + static_cast<std::ptrdiff_t>(tag.attributes.front().nName),
-                      strBlanked.begin() + static_cast<std::ptrdiff_t>(tag.attributes.back().nEnd), ' ');
+    void TakeValue(const char* begin, const char* end, bool bEntities) {
+        zrXmlElement* pElement = Current()->pElement;
+        pElement->SetReadValue(m_Decoder.Decode(begin, end, bEntities));
+        if (pElement == &m_Staged) {
+            m_bTopValue = true;
         }
     }
-    const std::string_view parsed = tags.empty() ? text : std::string_view(strBlanked);
-    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (doc.Parse(parsed.data(), parsed.size()) != tinyxml2::XML_SUCCESS) {
-        return 0;
+
+    // Reads the node at or after p (whitespace first); returns where the
+    // next one starts, or null when reading ended, well or not.
+    const char* ReadNode(const char* pNode) {
+        const char* p = SkipSpace(pNode);
+        const bool bTextBefore = m_bTextOpen;
+        m_bTextOpen = false;
+        if (p == m_pEnd) {
+            if (m_nDepth > 0) {
+                return RefuseUnclosed();
+            }
+            // Whitespace and a byte-order mark alone are an empty text.
+            return m_bAnyNode ? nullptr : Refuse(XmlError::EmptyText, p);
+        }
+        // One mark is skipped in front of everything else.
+        if (!m_bAnyNode && !m_bMarkSeen && StartsWith(p, "\xEF\xBB\xBF")) {
+            m_bMarkSeen = true;
+            return p + 3;
+        }
+        if (StartsWith(p, "<!") && !StartsWith(p, "<!--") && !StartsWith(p, "<![CDATA[")) {
+            return ReadMarkup(p, bTextBefore);
+        }
+        m_bAnyNode = true;
+        if (*p != '<') {
+            return ReadText(pNode, p);
+        }
+        if (StartsWith(p, "<?")) {
+            const char* pClose = Find(p + 2, "?>");
+            if (pClose == nullptr) {
+                return Refuse(XmlError::UnterminatedDeclaration, p);
+            }
+            if (m_nDepth > 0 || !m_bOnlyDeclarations) {
+                return Refuse(XmlError::MisplacedDeclaration, p);
+            }
+            return pClose + 2;
+        }
+        if (StartsWith(p, "<!--")) {
+            const char* pClose = Find(p + 4, "-->");
+            if (pClose == nullptr) {
+                return Refuse(XmlError::UnterminatedComment, p);
+            }
+            NoteNode();
+            return pClose + 3;
+        }
+        if (StartsWith(p, "<![CDATA[")) {
+            const char* pClose = Find(p + 9, "]]>");
+            if (pClose == nullptr) {
+                return Refuse(XmlError::UnterminatedCData, p);
+            }
+            if (NoteNode()) {
+                TakeValue(p + 9, pClose, false);
+            }
+            return pClose + 3;
+        }
+        return ReadTag(p);
     }
-    zrXmlElement::WideAttributes wide;
-    if (!ReadWideTags(text, tags, wide)) {
-        return 0;
+
+    // Text up to the next '<'; pNode is where the node's whitespace began,
+    // which the text keeps.
+    const char* ReadText(const char* pNode, const char* p) {
+        const char* pLess = Find(p, '<');
+        if (pLess == nullptr || pLess + 1 == m_pEnd) {
+            if (m_nDepth > 0) {
+                return RefuseUnclosed();
+            }
+            return Refuse(XmlError::UnterminatedText, p);
+        }
+        if (NoteNode()) {
+            TakeValue(pNode, pLess, true);
+        }
+        m_bTextOpen = m_nDepth == 0;
+        return pLess;
     }
-    return root.ParserElement(doc.RootElement(), wide);
+
+    const char* RefuseUnclosed() {
+        const Open& open = m_Open[m_nDepth - 1];
+        m_Fault.nStartOffset = static_cast<std::size_t>(open.pStart - m_pBegin);
+        m_Fault.expected = open.name;
+        return Refuse(XmlError::UnclosedElement, m_pEnd);
+    }
+
+    // "<!" markup that is neither a comment nor CDATA: a node that runs to
+    // the next '>' and that nothing is taken from. A document type
+    // declaration in front of the first element instead runs to its end as
+    // XML defines it, and where that is not its first '>', the text reads as
+    // if the declaration were cut out: it is no node at all, and text in
+    // front of it goes on behind it.
+    const char* ReadMarkup(const char* p, bool bTextBefore) {
+        const char* pClose = Find(p + 2, '>');
+        if (m_nDepth == 0 && !m_bTopSeen && pClose != nullptr && StartsWith(p, "<!DOCTYPE")) {
+            const char* pEnd = DeclarationEnd(p + 9);
+            if (pEnd != nullptr && pEnd != pClose) {
+                if (bTextBefore) {
+                    const char* pLess = Find(pEnd + 1, '<');
+                    if (pLess == nullptr || pLess + 1 == m_pEnd) {
+                        return Refuse(XmlError::UnterminatedText, pEnd + 1);
+                    }
+                    m_bTextOpen = true;
+                }
+                return pEnd + 1;
+            }
+        }
+        m_bAnyNode = true;
+        if (pClose == nullptr) {
+            return Refuse(XmlError::UnterminatedDocType, p);
+        }
+        NoteNode();
+        return pClose + 1;
+    }
+
+    // The '>' that ends a document type declaration whose name starts at p:
+    // quoted literals are skipped whole wherever they start; '[' opens the
+    // internal subset, in which literals, comments and processing
+    // instructions are skipped whole and ']' closes it; the next '>' then
+    // ends the declaration. Null when the text ends first.
+    const char* DeclarationEnd(const char* p) const {
+        while (p < m_pEnd) {
+            const char c = *p;
+            if (c == '"' || c == '\'') {
+                const char* pQuote = Find(p + 1, c);
+                if (pQuote == nullptr) {
+                    return nullptr;
+                }
+                p = pQuote + 1;
+            } else if (c == '[') {
+                const char* pSubsetEnd = SubsetEnd(p + 1);
+                return pSubsetEnd == nullptr ? nullptr : Find(pSubsetEnd, '>');
+            } else if (c == '>') {
+                return p;
+            } else {
+                ++p;
+            }
+        }
+        return nullptr;
+    }
+
+    // The position after the ']' that closes an internal subset starting at
+    // p, or null.
+    const char* SubsetEnd(const char* p) const {
+        while (p < m_pEnd) {
+            const char c = *p;
+            const char* pSkip;
+            if (c == '"' || c == '\'') {
+                pSkip = Find(p + 1, c);
+                p = pSkip == nullptr ? nullptr : pSkip + 1;
+            } else if (StartsWith(p, "<!--")) {
+                pSkip = Find(p + 4, "-->");
+                p = pSkip == nullptr ? nullptr : pSkip + 3;
+            } else if (StartsWith(p, "<?")) {
+                pSkip = Find(p + 2, "?>");
+                p = pSkip == nullptr ? nullptr : pSkip + 2;
+            } else if (c == ']') {
+                return p + 1;
+            } else {
+                ++p;
+            }
+            if (p == nullptr) {
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    const char* ReadName(const char* p) const {
+        while (p < m_pEnd && Is(*p, kNameChar)) {
+            ++p;
+        }
+        return p;
+    }
+
+    // A start tag, an end tag or an empty-element tag at p.
+    const char* ReadTag(const char* pStart) {
+        const char* p = SkipSpace(pStart + 1);
+        const bool bEndTag = p < m_pEnd && *p == '/';
+        if (bEndTag) {
+            ++p;
+        }
+        if (p == m_pEnd || !Is(*p, kNameStart)) {
+            return Refuse(XmlError::BadName, p);
+        }
+        const char* pNameEnd = ReadName(p + 1);
+        const std::string_view name(p, static_cast<std::size_t>(pNameEnd - p));
+        bool bEmpty = false;
+        p = ReadAttributes(pNameEnd, bEmpty);
+        if (p == nullptr) {
+            return nullptr;
+        }
+        if (bEndTag && !bEmpty) {
+            return CloseElement(pStart, name, p);
+        }
+        return OpenElement(pStart, name, p, bEmpty);
+    }
+
+    // Attributes up to '>' or "/>" into m_Attributes; returns the position
+    // after the tag, or null with the fault recorded.
+    const char* ReadAttributes(const char* p, bool& bEmpty) {
+        m_Attributes.clear();
+        for (;;) {
+            p = SkipSpace(p);
+            if (p == m_pEnd) {
+                return RefuseAttributes(XmlError::MalformedTag, p);
+            }
+            if (Is(*p, kNameStart)) {
+                const char* pNameEnd = ReadName(p + 1);
+                const std::string_view name(p, static_cast<std::size_t>(pNameEnd - p));
+                p = SkipSpace(pNameEnd);
+                if (p == m_pEnd || *p != '=') {
+                    return RefuseAttributes(XmlError::MalformedAttribute, p);
+                }
+                p = SkipSpace(p + 1);
+                if (p == m_pEnd || (*p != '"' && *p != '\'')) {
+                    return RefuseAttributes(XmlError::MalformedAttribute, p);
+                }
+                const char* pClose = Find(p + 1, *p);
+                if (pClose == nullptr) {
+                    return RefuseAttributes(XmlError::MalformedAttribute, p);
+                }
+                m_Attributes.push_back({name, p + 1, pClose});
+                p = pClose + 1;
+            } else if (*p == '>') {
+                bEmpty = false;
+                break;
+            } else if (*p == '/' && p + 1 < m_pEnd && p[1] == '>') {
+                bEmpty = true;
+                ++p;
+                break;
+            } else {
+                return RefuseAttributes(XmlError::MalformedTag, p);
+            }
+        }
+        if (const char* pRepeated = RepeatedName()) {
+            return Refuse(XmlError::RepeatedAttribute, pRepeated);
+        }
+        return p + 1;
+    }
+
+    // tinyxml2 refuses a repeated name as soon as it reads one, so a name
+    // repeated in front of a malformed attribute is the fault found first.
+    std::nullptr_t RefuseAttributes(XmlError code, const char* p) {
+        if (const char* pRepeated = RepeatedName()) {
+            return Refuse(XmlError::RepeatedAttribute, pRepeated);
+        }
+        return Refuse(code, p);
+    }
+
+    // The first attribute of the tag whose name an earlier one already has,
+    // or null. A few are compared pairwise; more go into a hash table whose
+    // probes are counted, and names that collide too often (as a text made
+    // for it can make them) are sorted instead, so that no set of names
+    // makes this quadratic.
+    const char* RepeatedName() {
+        constexpr std::size_t kPairwise = 8;
+        const std::size_t n = m_Attributes.size();
+        if (n <= kPairwise) {
+            for (std::size_t i = 1; i < n; ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    if (m_Attributes[i].name == m_Attributes[j].name) {
+                        return m_Attributes[i].name.data();
+                    }
+                }
+            }
+            return nullptr;
+        }
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * n) {
+            nSlots *= 2;
+        }
+        constexpr std::size_t kFree = ~std::size_t(0);
+        m_Slots.assign(nSlots, kFree);
+        std::size_t nProbes = 4 * n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view name = m_Attributes[i].name;
+            for (std::size_t h = Hash(name) & (nSlots - 1);; h = (h + 1) & (nSlots - 1)) {
+                if (m_Slots[h] == kFree) {
+                    m_Slots[h] = i;
+                    break;
+                }
+                if (m_Attributes[m_Slots[h]].name == name) {
+                    return name.data();
+                }
+                if (--nProbes == 0) {
+                    return SortedRepeatedName();
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    static std::size_t Hash(std::string_view name) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (const char c : name) {
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    const char* SortedRepeatedName() {
+        const std::size_t n = m_Attributes.size();
+        m_Slots.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            m_Slots[i] = i;
+        }
+        std::sort(m_Slots.begin(), m_Slots.end(), [this](std::size_t a, std::size_t b) {
+            const int nOrder = m_Attributes[a].name.compare(m_Attributes[b].name);
+            return nOrder < 0 || (nOrder == 0 && a < b);
+        });
+        // Within a run of one name the second is that name's first repeat;
+        // the earliest of those is the one tinyxml2 meets first.
+        std::size_t nFirst = n;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (m_Attributes[m_Slots[i]].name == m_Attributes[m_Slots[i - 1]].name &&
+                (i < 2 || m_Attributes[m_Slots[i - 1]].name != m_Attributes[m_Slots[i - 2]].name)) {
+                nFirst = std::min(nFirst, m_Slots[i]);
+            }
+        }
+        return nFirst == n ? nullptr : m_Attributes[nFirst].name.data();
+    }
+
+    const char* CloseElement(const char* pStart, std::string_view name, const char* pAfter) {
+        if (m_nDepth == 0) {
+            // tinyxml2 returns from the top level at an end tag with nothing
+            // open, and everything after it goes unread.
+            return nullptr;
+        }
+        const Open& open = m_Open[m_nDepth - 1];
+        if (name != open.name) {
+            m_Fault.nStartOffset = static_cast<std::size_t>(open.pStart - m_pBegin);
+            m_Fault.found = name;
+            m_Fault.expected = open.name;
+            return Refuse(XmlError::MismatchedEndTag, pStart);
+        }
+        --m_nDepth;
+        return pAfter;
+    }
+
+    const char* OpenElement(const char* pStart, std::string_view name, const char* pAfter, bool bEmpty) {
+        zrXmlElement* pElement = nullptr;
+        Open* pParent = Current();
+        if (pParent == nullptr) {
+            if (!m_bTopSeen) {
+                pElement = &m_Staged;
+                m_bTopSeen = true;
+            }
+            m_bOnlyDeclarations = false;
+        } else {
+            pParent->bFirstNodeSeen = true;
+            if (pParent->pElement != nullptr) {
+                pElement = &pParent->pElement->AppendReadChild();
+            }
+        }
+        if (pElement != nullptr) {
+            pElement->SetReadName(name);
+            pElement->ReserveReadAttributes(m_Attributes.size());
+            for (AttributeSpan& attribute : m_Attributes) {
+                pElement->AppendReadAttribute(attribute.name,
+                                              m_Decoder.Decode(attribute.pValue, attribute.pValueEnd, true));
+            }
+        }
+        if (bEmpty) {
+            return pAfter;
+        }
+        if (pAfter == m_pEnd) {
+            m_Fault.nStartOffset = static_cast<std::size_t>(pStart - m_pBegin);
+            m_Fault.expected = name;
+            return Refuse(XmlError::UnclosedElement, m_pEnd);
+        }
+        if (m_nDepth == kMaxReadDepth) {
+            return Refuse(XmlError::TooDeep, pStart);
+        }
+        m_Open[m_nDepth++] = {pElement, name, pStart, false};
+        return pAfter;
+    }
+
+    const char* const m_pBegin;
+    const char* const m_pEnd;
+    zrReadFault& m_Fault;
+    zrXmlElement m_Staged;
+    std::array<Open, kMaxReadDepth> m_Open{};
+    std::size_t m_nDepth = 0;
+    bool m_bTopSeen = false;
+    bool m_bTopValue = false;
+    // At the top, true until a node other than a declaration is read.
+    bool m_bOnlyDeclarations = true;
+    bool m_bAnyNode = false;
+    bool m_bMarkSeen = false;
+    // The last node read was text at the top, which a declaration cut out
+    // would continue.
+    bool m_bTextOpen = false;
+    std::vector<AttributeSpan> m_Attributes;
+    std::vector<std::size_t> m_Slots;
+    ValueDecoder m_Decoder;
+};
+
+// A UTF-16 or UTF-32 byte-order mark: such a text is refused anyway (its
+// zero bytes end it early), but the host is told why.
+bool StartsWithWideMark(std::string_view text) {
+    for (std::string_view mark : {std::string_view("\x00\x00\xFE\xFF", 4), std::string_view("\xFF\xFE\x00\x00", 4),
+                                  std::string_view("\xFE\xFF", 2), std::string_view("\xFF\xFE", 2)}) {
+        if (text.substr(0, mark.size()) == mark) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-int zrXMLParser::Parser(const std::string& strXml) {
-    return ReadText(strXml, m_RootElement) ? Succeed() : Fail(KQ::XmlError::MalformedTag, 0, std::string_view());
-}
-
-int zrXMLParser::LoadFromFile(const std::string& strFileName) {
-    // An embedded zero byte would silently name another file.
-    if (strFileName.find('\0') != std::string::npos) {
-        return Fail(KQ::XmlError::FileNotOpened, ENOENT, strFileName);
+int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
+    fault = zrReadFault();
+    // An empty view may have no bytes at all to point at.
+    const std::string_view read =
+        text.empty() ? std::string_view("", 0) : text.substr(0, std::min(text.find('\0'), text.size()));
+    Reader reader(read, root, fault);
+    if (reader.Read() == 0) {
+        if (StartsWithWideMark(text)) {
+            fault = zrReadFault();
+            fault.code = XmlError::UnsupportedEncoding;
+        }
+        return 0;
     }
-    zrFileText file;
-    if (!file.Open(strFileName)) {
-        return Fail(file.Code(), file.SystemCode(), strFileName);
+    if (reader.HasTop()) {
+        root.MergeRead(std::move(reader.Staged()), reader.TopHasValue());
     }
-    return ReadText(file.Text(), m_RootElement) ? Succeed() : Fail(KQ::XmlError::MalformedTag, 0, std::string_view());
-}
-
-// The whole import is built aside and then moved into this element with
-// operations that can't fail, so that an allocation failure while importing
-// leaves the element exactly as it was.
-int zrXmlElement::ParserElement(const tinyxml2::XMLElement* xmlElement, WideAttributes& wide) {
-    if (xmlElement == nullptr) {
-        return 1;
-    }
-    zrXmlElement staged;
-    staged.StageFor(*this);
-    const bool bValue = staged.ImportParsed(*xmlElement, wide);
-    MergeRead(std::move(staged), bValue);
     return 1;
 }
 
-// tinyxml2 limits nesting (TINYXML2_MAX_ELEMENT_DEPTH), so this recursion is
-// bounded by the reader itself.
-bool zrXmlElement::ImportParsed(const tinyxml2::XMLElement& xmlElement, WideAttributes& wide) {
-    SetElementName(xmlElement.Name());
-
-    // Only a text or CDATA node in first place is the element's value; a
-    // comment or element in front of the text means "no value".
-    const tinyxml2::XMLNode* pFirst = xmlElement.FirstChild();
-    const bool bValue = pFirst != nullptr && pFirst->ToText() != nullptr;
-    if (bValue) {
-        m_ElementValue = zrXmlValue(std::string(pFirst->Value()));
-    }
-
-    // A wide element's attributes were read aside; tinyxml2 saw none.
-    const std::size_t nElement = wide.nNextElement++;
-    if (wide.nNextWide < wide.elements.size() && wide.elements[wide.nNextWide].first == nElement) {
-        std::vector<zrAttribute>& attributes = wide.elements[wide.nNextWide++].second;
-        m_vrAttribute.Reserve(*m_pPool, attributes.size());
-        for (const zrAttribute& attribute : attributes) {
-            AppendReadAttribute(attribute.Name(), std::string(attribute.GetAttributeValue().Text()));
-        }
-    } else {
-        std::size_t nAttributes = 0;
-        for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
-            ++nAttributes;
-        }
-        m_vrAttribute.Reserve(*m_pPool, nAttributes);
-        for (auto* a = xmlElement.FirstAttribute(); a != nullptr; a = a->Next()) {
-            AppendReadAttribute(a->Name(), std::string(a->Value()));
-        }
-    }
-
-    std::size_t nChildren = 0;
-    for (auto* c = xmlElement.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
-        ++nChildren;
-    }
-    m_vrChildElement.Reserve(*m_pPool, nChildren);
-    for (auto* c = xmlElement.FirstChildElement(); c != nullptr; c = c->NextSiblingElement()) {
-        AppendReadChild().ImportParsed(*c, wide);
-    }
-    return bValue;
+int zrXMLParser::Parser(const std::string& strXml) {
+    zrReadFault fault;
+    return ReadXmlText(strXml, m_RootElement, fault) ? Succeed() : FailRead(fault, strXml);
 }

@@ -5,7 +5,6 @@
 // straight from the tree instead of building a tinyxml2 document first.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string_view>
 #include <utility>
 
@@ -79,31 +78,42 @@ private:
     }
 
     // Records sharing a name print once, at the place of the first, with the
-    // value of the last. Short lists are checked pairwise; long ones are
-    // grouped by sorting their positions by (name, position), which costs
-    // n log n comparisons whatever the names are.
+    // value of the last. Both ways give the same output; the pairwise check
+    // is the cheaper one for the few attributes most elements have.
     void WriteAttributes(const zrAttributeList& attributes) {
-        const std::size_t n = attributes.size();
-        if (n <= kPairwiseLimit) {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::string_view name = CText(attributes[i].Name());
-                bool bSeen = false;
-                for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                    bSeen = CText(attributes[j].Name()) == name;
-                }
-                if (bSeen) {
-                    continue;
-                }
-                std::size_t nLast = i;
-                for (std::size_t j = i + 1; j < n; ++j) {
-                    if (CText(attributes[j].Name()) == name) {
-                        nLast = j;
-                    }
-                }
-                WriteAttribute(name, attributes[nLast]);
-            }
-            return;
+        if (attributes.size() <= kPairwiseLimit) {
+            WriteAttributesPairwise(attributes);
+        } else {
+            WriteAttributesSorted(attributes);
         }
+    }
+
+    // Each record against all others: n² name comparisons.
+    void WriteAttributesPairwise(const zrAttributeList& attributes) {
+        const std::size_t n = attributes.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view name = CText(attributes[i].Name());
+            bool bSeen = false;
+            for (std::size_t j = 0; j < i && !bSeen; ++j) {
+                bSeen = CText(attributes[j].Name()) == name;
+            }
+            if (bSeen) {
+                continue;
+            }
+            std::size_t nLast = i;
+            for (std::size_t j = i + 1; j < n; ++j) {
+                if (CText(attributes[j].Name()) == name) {
+                    nLast = j;
+                }
+            }
+            WriteAttribute(name, attributes[nLast]);
+        }
+    }
+
+    // The records grouped by sorting their positions by (name, position),
+    // which costs n log n comparisons whatever the names are.
+    void WriteAttributesSorted(const zrAttributeList& attributes) {
+        const std::size_t n = attributes.size();
         // Every record's position, sorted by name and then position, so that
         // the records of one name stand together, first one first. The first
         // eight bytes of each name, as a number, settle most comparisons.
@@ -221,20 +231,4 @@ std::string zrXMLParser::GetXml() {
     std::string strXml;
     m_RootElement.GetElementDoc(strXml);
     return strXml;
-}
-
-// Every failure counts: opening, writing, and the flush on close, which is
-// where a full disk usually shows.
-int zrXMLParser::SaveToFile(const std::string& strFileName) {
-    if (strFileName.find('\0') != std::string::npos) {
-        return 0;
-    }
-    const std::string strXml = GetXml();
-    std::ofstream file(strFileName, std::ios::out | std::ios::binary);
-    if (!file.is_open()) {
-        return 0;
-    }
-    file.write(strXml.data(), static_cast<std::streamsize>(strXml.size()));
-    file.close();
-    return file.fail() ? 0 : 1;
 }

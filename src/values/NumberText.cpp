@@ -20,6 +20,8 @@
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include "zrXMLParser.h"
+
 namespace {
 
 // A stream turns an exception thrown while it writes (its buffer failing to
@@ -104,7 +106,16 @@ char* FastNumberToText(const T& Value, char* pFirst, char* pLast) {
     return result.ptr;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Steps over one leading '+' or '-' of the text [p, pEnd), which may be
+// empty; true when it was '-'.
+bool SkipSign(const char*& p, const char* pEnd) {
+    if (p == pEnd || (*p != '-' && *p != '+')) {
+        return false;
+    }
+    return *p++ == '-';
+}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -125,11 +136,8 @@ T FastTextToInteger(const std::string& strText) {
     using Magnitude = typename std::conditional<sizeof(T) <= 4, std::uint32_t, std::uint64_t>::type;
     const char* p = strText.data();
     const char* const pEnd = p + strText.size();
-    const bool bNegative = *p == '-';
-    if (bNegative || *p == '+') {
-        ++p;
-    }
-    // Digits only: a second sign fails here.
+    const bool bNegative = SkipSign(p, pEnd);
+    // Digits only: a second sign fails in the loop.
     if (p == pEnd) {
         return T(0);
     }
@@ -155,10 +163,7 @@ T FastTextToInteger(const std::string& strText) {
 // when the text is not one of them.
 template <class T>
 bool ReadSpecialWord(const char* p, const char* pEnd, T& Value) {
-    const bool bNegative = *p == '-';
-    if (bNegative || *p == '+') {
-        ++p;
-    }
+    const bool bNegative = SkipSign(p, pEnd);
     const std::size_t n = static_cast<std::size_t>(pEnd - p);
     if (n < 3) {
         return false;
@@ -185,16 +190,14 @@ bool ReadSpecialWord(const char* p, const char* pEnd, T& Value) {
 // error.
 bool MatchDecimal(const char* p, const char* pEnd, const char*& pNumber, long long& nScale) {
     pNumber = p;
-    if (*p == '+') {
-        pNumber = ++p;
-    } else if (*p == '-') {
-        ++p;
+    if (!SkipSign(p, pEnd)) {
+        pNumber = p;
     }
     long long nIntegerDigits = 0;
     long long nLeadingFractionZeros = 0;
     bool bNonZero = false;
     bool bDigits = false;
-    for (; p != pEnd && IsDigit(*p); ++p) {
+    for (; p != pEnd && IsDecimalDigit(*p); ++p) {
         bDigits = true;
         if (*p != '0' || bNonZero) {
             bNonZero = true;
@@ -202,7 +205,7 @@ bool MatchDecimal(const char* p, const char* pEnd, const char*& pNumber, long lo
         }
     }
     if (p != pEnd && *p == '.') {
-        for (++p; p != pEnd && IsDigit(*p); ++p) {
+        for (++p; p != pEnd && IsDecimalDigit(*p); ++p) {
             bDigits = true;
             if (!bNonZero) {
                 if (*p == '0') {
@@ -227,7 +230,7 @@ bool MatchDecimal(const char* p, const char* pEnd, const char*& pNumber, long lo
             return false;
         }
         constexpr long long kExponentCap = 1000000000;
-        for (; p != pEnd && IsDigit(*p); ++p) {
+        for (; p != pEnd && IsDecimalDigit(*p); ++p) {
             if (nExponent < kExponentCap) {
                 nExponent = nExponent * 10 + (*p - '0');
             }
@@ -301,6 +304,8 @@ std::string NumberToText(const T& Value) {
 
 template <class T>
 T TextToNumber(const std::string& strText) {
+    // Every read of a missing attribute or child reads the empty text: it is
+    // answered before the locale is asked for.
     if (strText.empty()) {
         return T(0);
     }
@@ -314,15 +319,11 @@ T TextToNumber(const std::string& strText) {
     }
 }
 
-#define ZR_INSTANTIATE(Type)                                         \
+#define ZR_INSTANTIATE_CONVERSIONS(Type, Word)                       \
     template std::string NumberToText<Type>(const Type&);            \
     template void AssignNumberText<Type>(const Type&, std::string&); \
     template Type TextToNumber<Type>(const std::string&);            \
     template std::string BoostNumberToText<Type>(const Type&);       \
     template Type BoostTextToNumber<Type>(const std::string&);
-ZR_INSTANTIATE(int)
-ZR_INSTANTIATE(unsigned int)
-ZR_INSTANTIATE(float)
-ZR_INSTANTIATE(double)
-ZR_INSTANTIATE(unsigned long long)
-#undef ZR_INSTANTIATE
+ZR_NUMBER_FORMS(ZR_INSTANTIATE_CONVERSIONS)
+#undef ZR_INSTANTIATE_CONVERSIONS

@@ -27,30 +27,29 @@ int zrXmlValue::SetXmlValue(const SYSTEMTIME&) { return 1; }
 
 namespace {
 
+// The text converted to the form T: itself, its number, or no date/time.
 template <class T>
-T ReadText(const std::string& strText) {
+T TextAs(const std::string& strText) {
     return TextToNumber<T>(strText);
 }
 
 template <>
-std::string ReadText<std::string>(const std::string& strText) {
+std::string TextAs<std::string>(const std::string& strText) {
     return strText;
 }
 
 template <>
-SYSTEMTIME ReadText<SYSTEMTIME>(const std::string&) {
+SYSTEMTIME TextAs<SYSTEMTIME>(const std::string&) {
     return SYSTEMTIME();
 }
 
 }  // namespace
 
 #define ZR_DEFINE_VALUE_READ(Type, Word) \
-    Type zrXmlValue::GetXmlValue##Word() const { return ReadText<Type>(m_strTextValue); }
+    Type zrXmlValue::GetXmlValue##Word() const { return TextAs<Type>(m_strTextValue); }
 ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
 #undef ZR_DEFINE_VALUE_READ
 
-template int zrXmlValue::SetXmlValue<int, void>(const int&);
-template int zrXmlValue::SetXmlValue<unsigned int, void>(const unsigned int&);
-template int zrXmlValue::SetXmlValue<float, void>(const float&);
-template int zrXmlValue::SetXmlValue<double, void>(const double&);
-template int zrXmlValue::SetXmlValue<unsigned long long, void>(const unsigned long long&);
+#define ZR_INSTANTIATE_SETTER(Type, Word) template int zrXmlValue::SetXmlValue<Type, void>(const Type&);
+ZR_NUMBER_FORMS(ZR_INSTANTIATE_SETTER)
+#undef ZR_INSTANTIATE_SETTER

@@ -1,7 +1,7 @@
-# Runs the example host on its bundled sample, on a missing input and with an
-# output path that names its input.
+# Runs the example host on its bundled sample, on a missing input, on a
+# damaged copy of the sample and with an output path that names its input.
 if(TARGET inventory_report)
-    foreach(check sample missing own-input)
+    foreach(check sample missing damaged own-input)
         add_test(NAME ExampleInventoryReport.${check}
             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/example/run.sh ${check} $<TARGET_FILE:inventory_report>
                 ${CMAKE_CURRENT_BINARY_DIR}/example-${check} ${PROJECT_SOURCE_DIR}/examples/data/inventory.xml)

@@ -1,6 +1,6 @@
-# test_hostile replaces fread() for its own process to change a file between
-# tinyxml2's size probe and its read; the shared library's dependencies only
-# see that replacement when the executable exports its symbols.
+# test_hostile replaces mmap() for its own process to change a file between
+# the reader's look at it and its mapping; the shared library only sees that
+# replacement when the executable exports its symbols.
 if(TARGET test_hostile)
     set_target_properties(test_hostile PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(test_hostile PRIVATE ${CMAKE_DL_LIBS})

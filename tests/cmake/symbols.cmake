@@ -3,4 +3,5 @@
 find_program(KQ_NM NAMES nm REQUIRED)
 find_program(KQ_READELF NAMES readelf REQUIRED)
 add_test(NAME symbols
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_symbols.sh $<TARGET_FILE:KQ_XMLParser> ${KQ_NM} ${KQ_READELF})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_symbols.sh $<TARGET_FILE:KQ_XMLParser> ${PROJECT_VERSION}
+        ${KQ_NM} ${KQ_READELF})

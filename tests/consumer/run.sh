@@ -14,13 +14,14 @@ mkdir -p "$work"
 prefix=$work/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-libdir=$(dirname "$(find "$prefix" -name 'libKQ_XMLParser.so.1.0.0')")
+library=$(find "$prefix" -name 'libKQ_XMLParser.so.*.*.*')
+libdir=$(dirname "$library")
 for f in "$prefix/include/KQ_XMLParser.h" "$libdir/libKQ_XMLParser.so" "$libdir/libKQ_XMLParser.so.1" \
     "$libdir/pkgconfig/KQ_XMLParser.pc" "$libdir/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake" \
     "$libdir/cmake/KQ_XMLParser/KQ_XMLParserConfigVersion.cmake"; do
     [ -e "$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
-[ "$(readlink "$libdir/libKQ_XMLParser.so.1")" = libKQ_XMLParser.so.1.0.0 ] || { echo "bad SONAME link" >&2; exit 1; }
+[ "$(readlink "$libdir/libKQ_XMLParser.so.1")" = "$(basename "$library")" ] || { echo "bad SONAME link" >&2; exit 1; }
 
 # The private dependencies must not reach a consumer: no find_dependency, and
 # no tinyxml2 or Boost in any INTERFACE_ property of the exported target.

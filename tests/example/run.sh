@@ -2,6 +2,8 @@
 # Checks the example host: run.sh CHECK PROGRAM WORK_DIR SAMPLE, where CHECK is
 #   sample    - it reports on its sample and saves the edited document
 #   missing   - an input that can't be read gives exit status 1 and no output file
+#   damaged   - a damaged copy of the sample gives exit status 1 and a message
+#               that names the file and the place of the damage
 #   own-input - it refuses to write over its input
 set -euo pipefail
 check=$1 program=$2 work=$3 sample=$4
@@ -33,6 +35,17 @@ case "$check" in
         test "$status" -eq 1 || fail "exit status $status for a missing input"
         grep -q 'no-such-file.xml' stderr.txt || fail "error does not name the input"
         test ! -e report.xml || fail "output written for a missing input"
+        ;;
+    damaged)
+        # The sample cut short: its last line, the end tag of the top
+        # element, is gone.
+        sed '$d' "$sample" > damaged.xml
+        status=0
+        "$program" --output report.xml "$work/damaged.xml" > /dev/null 2> stderr.txt || status=$?
+        test "$status" -eq 1 || fail "exit status $status for a damaged input"
+        grep -q "^inventory_report: '$work/damaged.xml', line [0-9]*, column [0-9]*: " stderr.txt ||
+            fail "the message does not name the file and the place: $(cat stderr.txt)"
+        test ! -e report.xml || fail "output written for a damaged input"
         ;;
     own-input)
         cp "$sample" copy.xml

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages the way README says (the "package" preset, in its
-# own folder), then checks their files, control data and dependencies, runs
-# lintian on them and builds the consumer against the unpacked packages.
+# own folder), then checks their files, control data and dependencies, the
+# hardening of the library, runs lintian on them and builds the consumer
+# against the unpacked packages. A second build of the same sources, copied
+# to another folder, must give the same bytes: the shared library and every
+# package.
 # Usage: check_debs.sh <source dir> <work dir> <library version> [C++ compiler]
 set -euo pipefail
 src=$1
@@ -19,9 +22,14 @@ log=$work/build.log
 run() {
     "$@" >>"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: $*" >&2; exit 1; }
 }
-(cd "$src" && run cmake --preset package -B "$work/build" -DCMAKE_CXX_COMPILER="$cxx")
-run cmake --build "$work/build"
-run cpack --config "$work/build/CPackConfig.cmake" -B "$work/debs"
+# Configures, builds and packs the sources in $1 into $2/build and $2/debs.
+make_packages() {
+    (cd "$1" && run cmake --preset package -B "$2/build" -DCMAKE_CXX_COMPILER="$cxx")
+    run cmake --build "$2/build"
+    run cpack --config "$2/build/CPackConfig.cmake" -B "$2/debs"
+    rm -rf "$2/debs/_CPack_Packages"
+}
+make_packages "$src" "$work"
 
 runtime=$work/debs/${runtime_name}_${deb_version}_amd64.deb
 dev=$work/debs/${dev_name}_${deb_version}_amd64.deb
@@ -55,6 +63,9 @@ expect_contents "$runtime" "$libdir/libKQ_XMLParser.so.$major -> libKQ_XMLParser
 $libdir/libKQ_XMLParser.so.$version
 ./usr/share/doc/$runtime_name/changelog.Debian.gz
 ./usr/share/doc/$runtime_name/copyright"
+# The API reference is checked by its main pages; Doxygen adds styles,
+# scripts and pictures of its own.
+reference=./usr/share/doc/$dev_name/html
 expect_contents "$dev" "./usr/include/KQ_XMLParser.h
 $libdir/libKQ_XMLParser.so -> libKQ_XMLParser.so.$major
 $libdir/pkgconfig/KQ_XMLParser.pc
@@ -62,13 +73,21 @@ $libdir/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserConfigVersion.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets-release.cmake
+./usr/share/doc/$dev_name/README.md
+./usr/share/doc/$dev_name/guide.md
+./usr/share/doc/$dev_name/changelog.gz
 ./usr/share/doc/$dev_name/changelog.Debian.gz
-./usr/share/doc/$dev_name/copyright"
+./usr/share/doc/$dev_name/copyright
+$(contents "$dev" | grep -F "$reference/")"
+for page in index.html classKQ_1_1KQ__GXMLParser.html structKQ_1_1iXmlElement.html namespaceKQ.html; do
+    grep -q -x -F "$reference/$page" <<<"$(contents "$dev")" || fail "the -dev package lacks the reference's $page"
+done
 
 field() { dpkg-deb -f "$1" "$2"; }
 runtime_depends=$(field "$runtime" Depends)
-grep -q -E '(^|, )libtinyxml2-[0-9]+( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks tinyxml2: $runtime_depends"
+if grep -q -i 'tinyxml2' <<<"$runtime_depends"; then fail "runtime Depends names tinyxml2, which the library does not use: $runtime_depends"; fi
 grep -q -E '(^|, )libstdc\+\+6( |,|$)' <<<"$runtime_depends" || fail "runtime Depends lacks libstdc++6: $runtime_depends"
+if grep -q -i -E 'tinyxml2|boost' <<<"$runtime_depends"; then fail "the library depends on tinyxml2 or Boost: $runtime_depends"; fi
 dev_depends=$(field "$dev" Depends)
 [ "$dev_depends" = "$runtime_name (= $deb_version)" ] || fail "dev Depends: $dev_depends"
 if grep -q -i -E 'tinyxml2|boost' <<<"$dev_depends"; then fail "dev package depends on a private dependency"; fi
@@ -104,6 +123,25 @@ library=$root/$libdir/libKQ_XMLParser.so.$version
 (cd "$work" && dpkg-gensymbols -q -P"$root" -p"$runtime_name" -v"$version" -e"$library" \
     -I"$control/symbols" -O"$work/symbols.new" -c4) || fail "the symbols file differs from the library's exports"
 
+# Built with Debian's hardening flags: stack protector, read-only relocations
+# and immediate binding as hardening-check sees them in the library. Fortify
+# replaces only calls whose buffer size the compiler knows, and this
+# library's copies are all into buffers sized at run time, so hardening-check
+# finds no fortified call; that the sources were compiled with it is read
+# from the build's compile commands instead. Stack clash protection and
+# control-flow protection are not among Debian 12's build flags (the first
+# is reported as unknown, which passes).
+hardening=$(hardening-check --nofortify --nocfprotection "$library" 2>&1) ||
+    fail "hardening-check: $hardening"
+library_commands=$(grep -E '"command": .* -c [^ ]*/src/[^ ]*\.cpp"' "$work/build/compile_commands.json")
+[ -n "$library_commands" ] || fail "no compile command of the library's sources"
+while IFS= read -r command; do
+    if ! grep -q -e '-D_FORTIFY_SOURCE=2' <<<"$command" || ! grep -q -e ' -O2 ' <<<"$command" ||
+        grep -q -E ' -O([013s]|fast) ' <<<"$command"; then
+        fail "not compiled with -D_FORTIFY_SOURCE=2 at -O2: $command"
+    fi
+done <<<"$library_commands"
+
 # Stripped, with the debug info in the -dbgsym package under the build ID.
 sections=$(readelf -S "$library")
 if grep -q -E '\.debug_info|\.symtab' <<<"$sections"; then fail "the packaged library is not stripped"; fi
@@ -124,6 +162,22 @@ run cmake -S "$consumer" -B "$work/consumer" -G Ninja -Werror=dev -DCMAKE_CXX_CO
     -DCMAKE_PREFIX_PATH="$root/usr"
 run cmake --build "$work/consumer"
 LD_LIBRARY_PATH=$root/$libdir "$work/consumer/consumer" || fail "the consumer built against the packages failed"
+
+# The .pc file names the prefix /usr, for which pkg-config prints no flags
+# but the library.
+pc_flags=$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config --cflags --libs KQ_XMLParser)
+[[ "$pc_flags" =~ ^\ *-lKQ_XMLParser\ *$ ]] || fail "pkg-config of the packaged .pc file gives: $pc_flags"
+
+# Reproducible: the same sources in another folder, built in another folder,
+# give the same bytes. The copy has no git history, so it is given the time
+# stamp that the first build took from the commit.
+copy=$work/copy/KQ_XMLParser
+bash "$(dirname "$0")/../copy_sources.sh" "$src" "$copy"
+epoch=$(sed -n 's/^set(CPACK_KQ_SOURCE_DATE_EPOCH "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake")
+SOURCE_DATE_EPOCH=$epoch make_packages "$copy" "$work/again"
+for file in "build/libKQ_XMLParser.so.$version" $(cd "$work" && ls debs/*.deb debs/*.ddeb); do
+    cmp -s "$work/$file" "$work/again/$file" || fail "not reproducible: $file differs between two builds"
+done
 
 [ $failed -eq 0 ] && echo "packages ok: $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym")"
 exit $failed

@@ -1,0 +1,252 @@
+// Saving a text so that a failed save never destroys the file it was to
+// replace. The text is written to a new file in the same folder, under a name
+// no other file has, flushed to the device, given the old file's owner, group
+// and permission bits, and only then renamed over the old file, which the
+// rename replaces in one step. A symbolic link is followed to the file it
+// names: the link stays, and that file is replaced.
+//
+// Where a replacement would not be the same file to its users, the file is
+// written in place instead, as a plain open for writing would:
+// - a device or a FIFO, whose writes go somewhere else than into a file;
+// - a file with more than one name (hard links), which a replacement would
+//   split into the new file and the old one under its other names;
+// - a folder that does not let a new file be made (no write permission, or
+//   a read-only mount) while the file itself is writable;
+// - a file whose owner or group the new file can't be given (only the
+//   superuser may give a file away).
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <ctime>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+
+#include "FileText.h"
+
+using KQ::XmlError;
+
+namespace {
+
+// As the system's own lookup does, a chain of more links than this is a loop.
+constexpr int kMostLinks = 40;
+// Names are tried until one is free; a clash is already unlikely with 64
+// random bits in the name.
+constexpr int kNameTries = 100;
+// The part of the file's name that the temporary name keeps, short enough
+// for the whole name to stay within the 255 bytes a name may have.
+constexpr std::size_t kNameKept = 200;
+
+// The folder part of a path, with its final slash: empty for a bare name.
+std::string FolderOf(const std::string& strPath) {
+    const std::size_t nSlash = strPath.rfind('/');
+    return nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
+}
+
+// The file that saving to strPath replaces: strPath with every symbolic link
+// at its end followed. 0, or the errno that ends the lookup (ELOOP for a
+// loop). A path that names nothing yet is the file to make.
+int FollowLinks(const std::string& strPath, std::string& strFile) {
+    strFile = strPath;
+    for (int nLinks = 0;; ++nLinks) {
+        struct stat st = {};
+        if (::lstat(strFile.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return 0;
+        }
+        if (nLinks == kMostLinks) {
+            return ELOOP;
+        }
+        char target[PATH_MAX];
+        const ssize_t nLength = ::readlink(strFile.c_str(), target, sizeof target);
+        if (nLength < 0) {
+            return errno;
+        }
+        if (static_cast<std::size_t>(nLength) == sizeof target) {
+            return ENAMETOOLONG;
+        }
+        // A relative link is relative to the folder that holds it.
+        const std::string strFolder = target[0] == '/' ? std::string() : FolderOf(strFile);
+        strFile = strFolder + std::string(target, static_cast<std::size_t>(nLength));
+    }
+}
+
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t nWritten = ::write(fd, text.data(), text.size());
+        if (nWritten < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        // A device that takes nothing would otherwise be written to forever.
+        if (nWritten == 0) {
+            return ENOSPC;
+        }
+        text.remove_prefix(static_cast<std::size_t>(nWritten));
+    }
+    return 0;
+}
+
+// Writes text into an open file and closes it. A regular file is emptied
+// first and flushed to its device last, so that errors the device reports
+// late count too.
+zrSaveFault WriteAndClose(zrDescriptor& file, bool bRegular, std::string_view text) {
+    if (bRegular && ::ftruncate(file.Get(), 0) != 0) {
+        return {XmlError::SaveNotWritten, errno};
+    }
+    if (const int nError = WriteAll(file.Get(), text)) {
+        return {XmlError::SaveNotWritten, nError};
+    }
+    if (bRegular && ::fsync(file.Get()) != 0) {
+        return {XmlError::SaveNotClosed, errno};
+    }
+    if (!file.Close()) {
+        return {XmlError::SaveNotClosed, errno};
+    }
+    return {};
+}
+
+// Writes into the file that target opened (without waiting, so that a FIFO
+// with no reader was refused rather than waited for); its writes wait as a
+// plain open's would.
+zrSaveFault WriteInPlace(zrDescriptor& target, const struct stat& st, std::string_view text) {
+    const int nFlags = ::fcntl(target.Get(), F_GETFL);
+    if (nFlags == -1 || ::fcntl(target.Get(), F_SETFL, nFlags & ~O_NONBLOCK) == -1) {
+        return {XmlError::SaveNotOpened, errno};
+    }
+    return WriteAndClose(target, S_ISREG(st.st_mode), text);
+}
+
+// A new file next to the one it is to replace, removed again unless it was
+// renamed into place.
+class Replacement {
+public:
+    Replacement() = default;
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement() {
+        if (!m_strPath.empty()) {
+            ::unlink(m_strPath.c_str());
+        }
+    }
+
+    // Makes the file, with mode as a plain creation gives it (the umask and
+    // the folder's default permissions apply). 0, or the errno.
+    int Create(const std::string& strFile, mode_t mode) {
+        const std::size_t nName = strFile.rfind('/') + 1;  // 0 for a bare name
+        const std::string strStem =
+            strFile.substr(0, nName) + "." + strFile.substr(nName, std::min(kNameKept, strFile.size() - nName)) + ".";
+        for (int nTry = 0; nTry < kNameTries; ++nTry) {
+            std::string strPath = strStem + RandomWord() + ".tmp";
+            const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                m_strPath.swap(strPath);
+                m_File.Reset(fd);
+                return 0;
+            }
+            if (errno != EEXIST) {
+                return errno;
+            }
+        }
+        return EEXIST;
+    }
+
+    // Gives the new file the owner, group and permission bits of old. False
+    // when the owner or group can't be given.
+    bool Adopt(const struct stat& old) {
+        struct stat st = {};
+        if (::fstat(m_File.Get(), &st) != 0) {
+            return false;
+        }
+        if ((st.st_uid != old.st_uid || st.st_gid != old.st_gid) &&
+            ::fchown(m_File.Get(), old.st_uid, old.st_gid) != 0) {
+            return false;
+        }
+        // After the owner, which clears the set-user-ID and set-group-ID bits.
+        return ::fchmod(m_File.Get(), old.st_mode & 07777) == 0;
+    }
+
+    zrSaveFault Write(std::string_view text) { return WriteAndClose(m_File, true, text); }
+
+    // Renames the new file over strFile; from then on it is no longer removed.
+    zrSaveFault Commit(const std::string& strFile) {
+        if (::rename(m_strPath.c_str(), strFile.c_str()) != 0) {
+            return {XmlError::SaveNotClosed, errno};
+        }
+        m_strPath.clear();
+        return {};
+    }
+
+private:
+    // Twelve letters from 64 bits of the system's random source, mixed with
+    // the clock in case that source is not ready yet.
+    static std::string RandomWord() {
+        struct timespec now = {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t nBits =
+            static_cast<std::uint64_t>(now.tv_sec) * 1000000007u + static_cast<std::uint64_t>(now.tv_nsec);
+        std::uint64_t nRandom = 0;
+        if (::getrandom(&nRandom, sizeof nRandom, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof nRandom)) {
+            nBits ^= nRandom;
+        }
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz012345";
+        std::string strWord(12, 'a');
+        for (char& c : strWord) {
+            c = kLetters[nBits % 32];
+            nBits /= 32;
+        }
+        return strWord;
+    }
+
+    std::string m_strPath;  // empty once renamed, or when none was made
+    zrDescriptor m_File;
+};
+
+}  // namespace
+
+zrSaveFault SaveFileText(const std::string& strPath, std::string_view text) {
+    // The system reads a path up to its first zero byte, so it would write
+    // another file than the one named.
+    if (strPath.find('\0') != std::string::npos) {
+        return {XmlError::SaveNotOpened, EINVAL};
+    }
+    std::string strFile;
+    if (const int nError = FollowLinks(strPath, strFile)) {
+        return {XmlError::SaveNotOpened, nError};
+    }
+    // Opening the file for writing asks the system whether it may be written,
+    // and what it is, before anything is made.
+    zrDescriptor target(::open(strFile.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st = {};
+    if (target.IsOpen()) {
+        if (::fstat(target.Get(), &st) != 0) {
+            return {XmlError::SaveNotOpened, errno};
+        }
+        if (!S_ISREG(st.st_mode) || st.st_nlink > 1) {
+            return WriteInPlace(target, st, text);
+        }
+    } else if (errno != ENOENT || strFile.empty() || strFile.back() == '/') {
+        return {XmlError::SaveNotOpened, errno};
+    }
+
+    Replacement replacement;
+    if (const int nError = replacement.Create(strFile, target.IsOpen() ? 0600 : 0666)) {
+        if (target.IsOpen() && (nError == EACCES || nError == EPERM || nError == EROFS)) {
+            return WriteInPlace(target, st, text);
+        }
+        return {XmlError::SaveNotOpened, nError};
+    }
+    if (target.IsOpen() && !replacement.Adopt(st)) {
+        return WriteInPlace(target, st, text);
+    }
+    const zrSaveFault written = replacement.Write(text);
+    if (written.code != XmlError::None) {
+        return written;
+    }
+    return replacement.Commit(strFile);
+}

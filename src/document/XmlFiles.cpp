@@ -1,0 +1,19 @@
+// The document's file operations: a file's text read into the tree, and the
+// tree's text saved into a file.
+#include "FileText.h"
+#include "XmlReader.h"
+#include "zrXMLParser.h"
+
+int zrXMLParser::LoadFromFile(const std::string& strFileName) {
+    zrFileText file;
+    if (!file.Open(strFileName)) {
+        return Fail(file.Code(), file.SystemCode(), strFileName);
+    }
+    zrReadFault fault;
+    return ReadXmlText(file.Text(), m_RootElement, fault) ? Succeed() : FailRead(fault, file.Text(), strFileName);
+}
+
+int zrXMLParser::SaveToFile(const std::string& strFileName) {
+    const zrSaveFault fault = SaveFileText(strFileName, GetXml());
+    return fault.code == KQ::XmlError::None ? Succeed() : Fail(fault.code, fault.nSystemCode, strFileName);
+}

@@ -1,0 +1,7 @@
+# A host built against the 1.0.0 public header (kept in data/) runs against
+# this library, as a host built before 1.1 runs without being built again.
+add_executable(host_1_0_0 host_1_0_0.cpp)
+target_link_libraries(host_1_0_0 PRIVATE KQ::XMLParser)
+target_compile_options(host_1_0_0 PRIVATE ${KQ_XMLPARSER_WARNINGS})
+set_target_properties(host_1_0_0 PROPERTIES CXX_STANDARD 11 CXX_STANDARD_REQUIRED ON)
+add_test(NAME Host1_0_0 COMMAND host_1_0_0 ${CMAKE_CURRENT_BINARY_DIR}/host-1.0.0.xml)

@@ -1,0 +1,1083 @@
+// The reader against tinyxml2 9 (read_reference.h): every text gives the same
+// verdict and the same tree, from a string and from a file, into a fresh root
+// and into one that already holds a tree. The texts: the tables the other
+// tests read, the committed fuzz corpora, and texts made here for every token
+// kind and the ways each can be malformed, also cut short at every byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "read_reference.h"
+#include "read_texts.h"
+#include "test_support.h"
+
+namespace {
+
+using read_reference::CutDocTypes;
+using read_reference::ReadDifference;
+
+struct Tally {
+    int nAccepted = 0;
+    int nRefused = 0;
+};
+
+enum class Source { StringAndFile, StringOnly };
+
+// Reads every text with the reader and the reference and fails on each
+// difference (the first few of them, so that one fault does not flood the
+// log). The counts tell whether a table reaches both verdicts.
+Tally ExpectSameReading(const std::vector<std::string>& texts, Source source = Source::StringAndFile) {
+    const std::string strPath = source == Source::StringAndFile ? TempPath("read_oracle.xml") : std::string();
+    Tally tally;
+    int nDifferences = 0;
+    for (const std::string& text : texts) {
+        if (!strPath.empty()) {
+            std::ofstream(strPath, std::ios::binary | std::ios::trunc) << text;
+        }
+        bool bAccepted = false;
+        const std::string strDifference = ReadDifference(text, strPath, bAccepted);
+        ++(bAccepted ? tally.nAccepted : tally.nRefused);
+        if (!strDifference.empty() && ++nDifferences <= 5) {
+            ADD_FAILURE() << "reading " << testing::PrintToString(text) << ": " << strDifference;
+        }
+    }
+    EXPECT_EQ(nDifferences, 0) << "texts read differently out of " << texts.size();
+    if (!strPath.empty()) {
+        std::remove(strPath.c_str());
+    }
+    return tally;
+}
+
+// Every form with each '@' replaced by piece, for every piece.
+std::vector<std::string> Fill(const std::vector<std::string>& forms, const std::vector<std::string>& pieces) {
+    std::vector<std::string> texts;
+    for (const std::string& form : forms) {
+        for (const std::string& piece : pieces) {
+            std::string text;
+            for (const char c : form) {
+                text += c == '@' ? piece : std::string(1, c);
+            }
+            texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+// Every text cut short after each of its bytes.
+std::vector<std::string> Prefixes(const std::vector<std::string>& texts) {
+    std::vector<std::string> prefixes;
+    for (const std::string& text : texts) {
+        for (std::size_t n = 0; n < text.size(); ++n) {
+            prefixes.push_back(text.substr(0, n));
+        }
+    }
+    return prefixes;
+}
+
+std::string Nested(int nDepth, const std::string& strInner) {
+    std::string text;
+    for (int i = 0; i < nDepth; ++i) {
+        text += "<e" + std::to_string(i) + " a='" + std::to_string(i) + "'>";
+    }
+    text += strInner;
+    for (int i = nDepth - 1; i >= 0; --i) {
+        text += "</e" + std::to_string(i) + ">";
+    }
+    return text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The oracle's own rule first: which declarations it cuts out, and which it
+// leaves for tinyxml2 to end at their first '>'.
+TEST(ReadOracleDocTypeRule, CutsOnlyWhereTheGrammarEndsADeclarationLater) {
+    struct Case {
+        std::string text;
+        std::string replaced;
+    };
+    const std::vector<Case> cases = {
+        {R"(<!DOCTYPE r [<!ENTITY lf "<t>&#xA;</t>">]><r>text</r>)", "<r>text</r>"},
+        {"<!DOCTYPE r><r/>", "<!DOCTYPE r><r/>"},
+        {"<!DOCTYPE r [ ]><r/>", "<!DOCTYPE r [ ]><r/>"},
+        {R"(<!DOCTYPE r [ "]" ]><r/>)", R"(<!DOCTYPE r [ "]" ]><r/>)"},
+        {R"(<!DOCTYPE r SYSTEM "a>b"><r/>)", "<r/>"},
+        {R"(<!DOCTYPE r PUBLIC 'p>' "s>"><r/>)", "<r/>"},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r/>", "<r/>"},
+        {"<!DOCTYPE r [<!-- ]> -->]><r/>", "<r/>"},
+        {"<!DOCTYPE r [<?pi ]> ?>]><r/>", "<r/>"},
+        {R"(<!DOCTYPE r ["]>"]><r/>)", "<r/>"},
+        {"<!DOCTYPE r [<!ELEMENT r ANY>] \n><r/>", "<r/>"},
+        {R"(<!DOCTYPEr[">"]><r/>)", "<r/>"},
+        // Several in front of the element, after other nodes.
+        {R"(<!DOCTYPE a [">"]><!DOCTYPE b [">"]><r/>)", "<r/>"},
+        {"\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]><!DOCTYPE r [\">\"]>\n<r/>",
+         "\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]>\n<r/>"},
+        {R"(<!DOCTYPE r [">"]>)", ""},
+        {"\xEF\xBB\xBFt<!DOCTYPE r [\">\"]> \n", "\xEF\xBB\xBFt \n"},
+        // The text ends before the grammar's end: tinyxml2's end stands.
+        {R"(<!DOCTYPE r [">"<r/>)", R"(<!DOCTYPE r [">"<r/>)"},
+        {R"(<!DOCTYPE r "a><r/>)", R"(<!DOCTYPE r "a><r/>)"},
+        {"<!DOCTYPE r [<!-- ]><r/>", "<!DOCTYPE r [<!-- ]><r/>"},
+        {"<!DOCTYPE r [<? ]><r/>", "<!DOCTYPE r [<? ]><r/>"},
+        {"<!DOCTYPE r [\">\"]", "<!DOCTYPE r [\">\"]"},
+        // Not a document type declaration in front of the first element.
+        {R"(<!doctype r [">"]><r/>)", R"(<!doctype r [">"]><r/>)"},
+        {R"(<r/><!DOCTYPE r [">"]>)", R"(<r/><!DOCTYPE r [">"]>)"},
+        {R"(<r><!DOCTYPE r [">"]></r>)", R"(<r><!DOCTYPE r [">"]></r>)"},
+        {R"(</x><!DOCTYPE r [">"]><r/>)", R"(</x><!DOCTYPE r [">"]><r/>)"},
+        {R"(<!-- <!DOCTYPE r [">"]> --><r/>)", R"(<!-- <!DOCTYPE r [">"]> --><r/>)"},
+        {R"(<?pi <!DOCTYPE r [">"]> ?><r/>)", R"(<?pi <!DOCTYPE r [">"]> ?><r/>)"},
+        {R"(<![CDATA[<!DOCTYPE r [">"]>]]><r/>)", R"(<![CDATA[<!DOCTYPE r [">"]>]]><r/>)"},
+        {R"(<!x [">"]><r/>)", R"(<!x [">"]><r/>)"},
+        {R"(<!-- never closed <!DOCTYPE r [">"]><r/>)", R"(<!-- never closed <!DOCTYPE r [">"]><r/>)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CutDocTypes(c.text), c.replaced) << testing::PrintToString(c.text);
+    }
+}
+
+// The declared exception in the reader's own words: the example reads the
+// element after the declaration, with its text.
+TEST(ReadOracleDocTypeRule, DeclarationWithAnAngleBracketInItsSubsetReadsTheElement) {
+    KQ::KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser(R"(<!DOCTYPE r [<!ENTITY lf "<t>&#xA;</t>">]><r>text</r>)"), 1);
+    EXPECT_EQ(parser.GetXml(), "<r>text</r>\n");
+}
+
+TEST(ReadOracle, DocumentTypeDeclarations) {
+    const std::vector<std::string> declarations = {
+        "<!DOCTYPE r>",
+        "<!DOCTYPE r SYSTEM \"r.dtd\">",
+        "<!DOCTYPE r SYSTEM \"a>b\">",
+        "<!DOCTYPE r PUBLIC '-//x//y>' 'r>.dtd'>",
+        "<!DOCTYPE r [<!ENTITY e \"<t>&#xA;</t>\">]>",
+        "<!DOCTYPE r [\n  <!ELEMENT r (#PCDATA)>\n  <!ATTLIST r a CDATA \"x>y\">\n]>",
+        "<!DOCTYPE r [<!-- > ] --><?pi > ] ?>]>",
+        "<!DOCTYPE r [ ]>",
+        "<!DOCTYPE r [ \"]>\" ]>",
+        "<!DOCTYPE r [<!ENTITY e 'x'>] >",
+        "<!DOCTYPE r [<!ENTITY e 'x'>",
+        "<!DOCTYPE r [\"unterminated>]>",
+        "<!DOCTYPE r \"unterminated>",
+        "<!DOCTYPE r [<!-- unterminated>]>",
+        "<!DOCTYPE r [<?unterminated>]>",
+        "<!DOCTYPE r [<!ENTITY e \">\">]",
+        "<!doctype r [<!ENTITY e \">\">]>",
+        "<!DOCTYPEr[\">\"]>",
+        "<!DOCTYPE",
+        "<!DOCTYPE r",
+        "",
+        "<!x>",
+        "<!ELEMENT r ANY>",
+    };
+    const std::vector<std::string> contexts = {
+        "@<r>text</r>",
+        "@",
+        "<?xml version=\"1.0\"?>\n@\n<r/>",
+        "\xEF\xBB\xBF@<r/>",
+        "<!-- c -->@<r/>",
+        "@<?xml version=\"1.0\"?><r/>",
+        "@@<r/>",
+        "top text@<r/>",
+        "top text@",
+        "top text@ <",
+        " @ \xEF\xBB\xBF<?pi?><r/>",
+        "\xEF\xBB\xBF@\xEF\xBB\xBF<r/>",
+        "@ <!-- c --> <?pi?> <r a='1'>t<c/></r> ",
+        "<r>@</r>",
+        "<r>t@u</r>",
+        "<r/>@",
+        "<r/>@<s/>",
+        "</x>@<r/>",
+    };
+    const std::vector<std::string> texts = Fill(contexts, declarations);
+    const Tally tally = ExpectSameReading(texts);
+    EXPECT_GT(tally.nAccepted, 50);
+    EXPECT_GT(tally.nRefused, 50);
+    ExpectSameReading(Prefixes(texts), Source::StringOnly);
+}
+
+// Every byte at the start of a name, inside one, around names and values, as
+// text and as a value, in element and attribute names, start and end tags.
+TEST(ReadOracle, NameBytes) {
+    std::vector<std::string> pieces = {"", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3", "\xEF\xBB\xBF"};
+    for (int b = 0; b < 256; ++b) {
+        pieces.emplace_back(1, static_cast<char>(b));
+    }
+    const std::vector<std::string> forms = {
+        "<@/>",
+        "<@a/>",
+        "<a@/>",
+        "<a@b/>",
+        "<a@b>t</a@b>",
+        "<a@b>t</ab>",
+        "<ab>t</a@b>",
+        "<r></r@>",
+        "<r></@r>",
+        "<r/@>",
+        "<r @=\"1\"/>",
+        "<r @a=\"1\"/>",
+        "<r a@=\"1\"/>",
+        "<r a@b=\"1\"/>",
+        "<r a@b='1' a@b='2'/>",
+        "<r a=@\"1\"/>",
+        "<r a=\"1\"@/>",
+        "<r a='1'@b='2'/>",
+        "<r@a=\"1\"/>",
+        "<r a='1'></r@a='1'>",
+        "<r>@</r>",
+        "<r a=\"@\"/>",
+        "<r>t@<c/></r>",
+        "@<r/>",
+        "<r/>@",
+        "<!--@--><r/>",
+        "<?@?><r/>",
+        "<r><![CDATA[@]]></r>",
+        "<!@><r/>",
+        "<r>&@;</r>",
+    };
+    const Tally tally = ExpectSameReading(Fill(forms, pieces), Source::StringOnly);
+    EXPECT_GT(tally.nAccepted, 1000);
+    EXPECT_GT(tally.nRefused, 1000);
+}
+
+TEST(ReadOracle, AttributeQuotesAndWhitespace) {
+    const std::vector<std::string> attributes = {
+        "<r a=\"v\"/>",
+        "<r a='v'/>",
+        "<r a=\"it's\"/>",
+        "<r a='say \"hi\"'/>",
+        "<r a=\"a>b\" b='/>' c=\"a/b\" d='<' e=\"</r>\"/>",
+        "<r a=\"\" b=''/>",
+        "<r a=\"v'/>",
+        "<r a='v\"/>",
+        "<r a=\"v/>",
+        "<r a=v/>",
+        "<r a/>",
+        "<r a=/>",
+        "<r =\"v\"/>",
+        "<r a==\"v\"/>",
+        "<r a=\"1\" a=\"2\"/>",
+        "<r a=\"1\" b=\"2\" a=\"3\"/>",
+        "<r a=\"1\" A=\"2\" a:a=\"3\" a.a=\"4\"/>",
+        "<r a=\"1\"b='2'/>",
+        "<r a=\"1\"/ >",
+        "<r a=\"1\" / >",
+        "<r a=\"1\">t</r a=\"1\">",
+        "<r></r a=\"1\" a=\"2\">",
+        "<r></r a=\"1\" b>",
+        "<r></r a='1'/>",
+        "<r a=\"1\">t<c b='x' c='&#65;'>u</c></r>",
+        "<r a=\"1\"",
+        "<r a=\"1\" ",
+        "<r a=\"1\"/",
+        "<r a='1' \"/>",
+        "<r 1a='1'/>",
+        "<r -a='1'/>",
+        "<r _a='1' :b='2'/>",
+    };
+    const std::vector<std::string> spaces = {"", " ", "\t", "\n", "\r", "\r\n", "\v", "\f", "  \t\n\r\n "};
+    const std::vector<std::string> forms = {
+        "<r@a=\"1\"/>",
+        "<r a@=\"1\"/>",
+        "<r a=@\"1\"/>",
+        "<r a=\"1\"@b=\"2\"/>",
+        "<r a=\"1\"@/>",
+        "<r a=\"1\"@>t</r>",
+        "<@r/>",
+        "<r>t</@r>",
+        "<r>t</r@>",
+        "<r@/>",
+        "<r/@>",
+        "<r a=\"1\"@>t</r@a='1'@>",
+        "<r@a@=@'1'@b@=@\"2\"@>",
+        "<r>@<c/>@</r>",
+        "<r><c/>@<d/>@t</r>",
+    };
+    std::vector<std::string> texts = Fill(forms, spaces);
+    texts.insert(texts.end(), attributes.begin(), attributes.end());
+    const Tally tally = ExpectSameReading(texts);
+    EXPECT_GT(tally.nAccepted, 40);
+    EXPECT_GT(tally.nRefused, 40);
+    ExpectSameReading(Prefixes(attributes), Source::StringOnly);
+}
+
+TEST(ReadOracle, LineEnds) {
+    const std::vector<std::string> ends = {"\r", "\n", "\r\n", "\n\r", "\r\r", "\n\n", "\r\n\r\n", "\n\r\n", "\r\r\n"};
+    const std::vector<std::string> forms = {
+        "<r>@</r>",
+        "<r>a@b</r>",
+        "<r>@a@</r>",
+        "<r a=\"@\"/>",
+        "<r a=\"x@y\" b='@x@'/>",
+        "<r><![CDATA[@x@]]></r>",
+        "<r>@<c/></r>",
+        "<r>x@<c/></r>",
+        "<r>@&#65;@&amp;@</r>",
+        "<r a='&#13;@&#10;'>&#13;@&#xD;&#xA;</r>",
+        "@<r/>@",
+        "<r>@<!--@-->@</r>",
+        "<?xml version=\"1.0\"?>@<!DOCTYPE r@[@<!ENTITY e \">@\">@]>@<r>@</r>@",
+        "<r@a='1'@>x@</r@>",
+    };
+    const std::vector<std::string> texts = Fill(forms, ends);
+    ExpectSameReading(texts);
+    ExpectSameReading(Prefixes(texts), Source::StringOnly);
+}
+
+TEST(ReadOracle, EntitiesAndCharacterReferences) {
+    std::vector<std::string> references = {
+        "&amp;",
+        "&lt;",
+        "&gt;",
+        "&quot;",
+        "&apos;",
+        "&AMP;",
+        "&Amp;",
+        "&amp",
+        "&lt",
+        "&am;",
+        "&ampx;",
+        "&;",
+        "&",
+        "&&",
+        "&amp;amp;",
+        "& amp;",
+        "&foo;",
+        "x & y",
+        "a&&b;",
+        // Character references: the ranges of UTF-8's encoded lengths,
+        // surrogates, zero, past U+10FFFF, past 32 and 64 bits, malformed.
+        "&#",
+        "&#;",
+        "&#x",
+        "&#x;",
+        "&#X41;",
+        "&#x41;",
+        "&#65;",
+        "&#065;",
+        "&#0;",
+        "&#x0;",
+        "&#00;",
+        "&#9;",
+        "&#10;",
+        "&#13;",
+        "&#xD;",
+        "&#32;",
+        "&#127;",
+        "&#128;",
+        "&#x7FF;",
+        "&#x800;",
+        "&#xFFFF;",
+        "&#xFFFE;",
+        "&#x10000;",
+        "&#x10FFFF;",
+        "&#x110000;",
+        "&#1114111;",
+        "&#1114112;",
+        "&#xD7FF;",
+        "&#xD800;",
+        "&#xDBFF;",
+        "&#xDC00;",
+        "&#xDFFF;",
+        "&#xE000;",
+        "&#55296;",
+        "&#57343;",
+        "&#4294967296;",
+        "&#4294967361;",
+        "&#x100000041;",
+        "&#xFFFFFFFF;",
+        "&#x1FFFFFFFF;",
+        "&#18446744073709551681;",
+        "&#-65;",
+        "&#+65;",
+        "&# 65;",
+        "&#65 ;",
+        "&#x-41;",
+        "&#xG;",
+        "&#65a;",
+        "&#x41g;",
+        "&#a;",
+        "&#X;",
+        "&#xx41;",
+        "&#;;",
+        "&#65;;",
+        "&#65",
+        "&#x41",
+        "&#65&#66;",
+        "&#&#65;",
+        "&&#65;",
+        "&#6&#x35;;",
+        "&#x 41;",
+        "&#xa;",
+        "&#xAbCd;",
+        "&#1",
+        "&#x1",
+        "&lt;&#60;&#x3c;&gt;",
+        "&#60;r/&#62;",
+        // Huge digit runs, with and without their ';'.
+        "&#" + std::string(200, '1') + ";",
+        "&#x" + std::string(100, 'f') + ";",
+        "&#" + std::string(100, '0') + "65;",
+        "&#x" + std::string(100, '0') + "41;",
+        "&#" + std::string(300, '9'),
+        // Each digit's place value wraps in 32 bits, and so does its product
+        // with the digit: 8 * 10^29 wraps to 0.
+        "&#8" + std::string(29, '0') + "65;",
+        "&#2" + std::string(31, '0') + ";",
+    };
+    std::string strRun;
+    for (int i = 0; i < 60; ++i) {
+        strRun += "&#1";
+    }
+    references.push_back(strRun);
+    references.push_back(strRun + ";");
+    const std::vector<std::string> forms = {
+        "<r>@</r>",
+        "<r>x@y</r>",
+        "<r a=\"@\"/>",
+        "<r a='x@y'/>",
+        "<r><![CDATA[@]]></r>",
+        "<r><c/>@</r>",
+        "<r>@<c/></r>",
+        "<r>@",
+        "<r a=\"@",
+        "<r><!--@--></r>",
+        "<r>@@</r>",
+        "<r a='@' b=\"@\"/>",
+        "<r>@</r>@<s>@</s>",
+        "<r>@<![CDATA[@]]>@</r>",
+    };
+    const std::vector<std::string> texts = Fill(forms, references);
+    const Tally tally = ExpectSameReading(texts);
+    EXPECT_GT(tally.nAccepted, 500);
+    ExpectSameReading(Prefixes(Fill({"<r a='@'>@</r>"}, references)), Source::StringOnly);
+}
+
+// Comments, CDATA sections, declarations, processing instructions and the
+// other tokens, whole and broken, in every position of a document.
+TEST(ReadOracle, TokensInEveryPosition) {
+    const std::vector<std::string> tokens = {
+        // Comments.
+        "<!---->",
+        "<!-- c -->",
+        "<!--->",
+        "<!-- a -- b -->",
+        "<!--a--->",
+        "<!-- > -->",
+        "<!-- <r> -->",
+        "<!-- never closed",
+        "<!-",
+        "<!--",
+        "<!-- -- >",
+        "<!--\r\n-->",
+        // CDATA.
+        "<![CDATA[]]>",
+        "<![CDATA[x]]>",
+        "<![CDATA[]]]>",
+        "<![CDATA[a]]]]>",
+        "<![CDATA[<&amp;>]]>",
+        "<![CDATA[\r\n\r]]>",
+        "<![CDATA[ never closed",
+        "<![CDATA",
+        "<![cdata[x]]>",
+        "<![CDATA[]]",
+        "<![CDATA[ ]]>",
+        "<![CDATA[]]>]]>",
+        "<![",
+        // Declarations and processing instructions.
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+        "<?"
+        "?>",
+        "<?pi?>",
+        "<?pi a > b?>",
+        "<?pi never closed",
+        "<?",
+        "<?xml?>",
+        "<? ?>",
+        "<?pi ?>?>",
+        "<?pi\r\n?>",
+        // Document type declarations and other declarations.
+        "<!DOCTYPE r>",
+        "<!DOCTYPE r [<!ENTITY e \">\">]>",
+        "<!x>",
+        "",
+        "<!",
+        "<!DOCTYPE r",
+        // Elements, end tags and text.
+        "<c/>",
+        "<c>t</c>",
+        "<c a='1'>t<d/></c>",
+        "<c>",
+        "</c>",
+        "</r>",
+        "<c></d>",
+        "< c/>",
+        "<c/ >",
+        "<r/>",
+        "t",
+        " ",
+        "\r\n",
+        "&amp;",
+        "&#65;",
+        "]]>",
+        ">",
+        "<",
+        "</",
+        "<c",
+        "&",
+    };
+    const std::vector<std::string> contexts = {
+        "@<r/>",
+        "<?xml version=\"1.0\"?>@<r/>",
+        "@<?xml version=\"1.0\"?><r/>",
+        "\xEF\xBB\xBF@<r/>",
+        " \n@\n<r/>",
+        "<!-- c -->@<r/>",
+        "<!DOCTYPE r>@<r/>",
+        "<r>@</r>",
+        "<r>@t</r>",
+        "<r>t@</r>",
+        "<r>t@u</r>",
+        "<r><c/>@</r>",
+        "<r>@<c/></r>",
+        "<r a='1'>@<c>x</c>@</r>",
+        "<r><c>@</c></r>",
+        "<r/>@",
+        "<r/>@<s/>",
+        "<r/><s/>@",
+        "@",
+        "<r>@",
+        "@</r>",
+    };
+    const std::vector<std::string> texts = Fill(contexts, tokens);
+    const Tally tally = ExpectSameReading(texts);
+    EXPECT_GT(tally.nAccepted, 300);
+    EXPECT_GT(tally.nRefused, 300);
+    ExpectSameReading(Prefixes(texts), Source::StringOnly);
+}
+
+TEST(ReadOracle, EndTagsAndTopLevel) {
+    const std::vector<std::string> texts = {
+        "<r></s>",
+        "<r></R>",
+        "<r></r >",
+        "<r></r\n>",
+        "<r></ r>",
+        "</r>",
+        "</r><r/>",
+        "<r/></r>",
+        "<r/></s>",
+        "<r></r/>",
+        "<r></>",
+        "<r></r",
+        "<r><c></r></c>",
+        "<r><c/></c></r>",
+        "<r>t</r></r>",
+        "<r></rr>",
+        "<rr></r>",
+        "<r></r>junk",
+        "<r></r>junk<",
+        "<r/></r></x>junk<",
+        "<a:b></a:b>",
+        "<a:b></a>",
+        "<r><c></c></r><s>",
+        "<r/><s>",
+        "<r/>text",
+        "<r/>text<s/>",
+        "text",
+        "text<r/>",
+        " text <r/>",
+        "<r/>\n\n",
+        "<r/><r/>",
+        "<r>a</r><r>b</r>",
+        "<r><c></c ></r>",
+        "<r><c></c\t\r\n></r>",
+        "<r><c></c x></r>",
+        "<r/ >",
+        "<r / >",
+        "<r /  >",
+        "<r//>",
+        "<r/ />",
+        "<r>\xEF\xBB\xBF</r>",
+        "<r/>\xEF\xBB\xBF",
+    };
+    ExpectSameReading(texts);
+    ExpectSameReading(Prefixes(texts), Source::StringOnly);
+}
+
+TEST(ReadOracle, ByteOrderMarks) {
+    const std::string kMark = "\xEF\xBB\xBF";
+    const std::vector<std::string> texts = {
+        kMark + "<r/>",
+        " " + kMark + "<r/>",
+        kMark + kMark + "<r/>",
+        "\xEF\xBB<r/>",
+        "\xEF<r/>",
+        kMark,
+        kMark + " ",
+        " " + kMark + " \n",
+        kMark + "\t\r\n\v\f",
+        kMark + "\0<r/>",
+        kMark + "<!-- c -->",
+        kMark + "<?xml version='1.0'?>\n<r>t</r>",
+        "\t" + kMark + "<?xml version='1.0'?><r/>",
+        kMark + "text<r/>",
+        kMark + " " + kMark + "<r/>",
+        "\n\n" + kMark + "\n\n<r/>\n",
+        "<r/>" + kMark,
+        "<r>" + kMark + "</r>",
+        // UTF-16 and UTF-32 marks: tinyxml2 reads them as text, and a zero
+        // byte ends the text.
+        "\xFE\xFF<r/>",
+        "\xFF\xFE<r/>",
+        "\xFF\xFEx<r/>",
+        "\xFE\xFF"
+        "a<r/>",
+        std::string("\xFF\xFE<\0r\0/\0>\0", 10),
+        std::string("\0\0\xFE\xFF", 4),
+        std::string("\xFF\xFE\0\0<r/>", 8),
+        "\xFE\xFF",
+        "\xFF\xFE",
+        kMark + "\xFE\xFF<r/>",
+    };
+    ExpectSameReading(texts);
+}
+
+// tinyxml2 counts the document as a level and refuses a text that reaches
+// its limit: 98 levels read, 99 are refused. An empty-element tag opens no
+// level.
+TEST(ReadOracle, NestingDepth) {
+    std::vector<std::string> texts;
+    for (int nDepth = 95; nDepth <= 101; ++nDepth) {
+        for (const std::string& strInner : {std::string(), std::string("t"), std::string("<leaf/>"),
+                                            std::string("<leaf>x</leaf>"), std::string("<!-- c -->")}) {
+            texts.push_back(Nested(nDepth, strInner));
+            texts.push_back("<?xml version='1.0'?>" + Nested(nDepth, strInner) + "<after/>");
+            texts.push_back("<first/>" + Nested(nDepth, strInner));
+        }
+        const std::string strOpen = Nested(nDepth, "@");
+        texts.push_back(strOpen.substr(0, strOpen.find('@')));
+    }
+    ExpectSameReading(texts);
+
+    KQ::KQ_GXMLParser deepest;
+    EXPECT_EQ(deepest.Parser(Nested(98, "<leaf/>")), 1);
+    KQ::KQ_GXMLParser tooDeep;
+    EXPECT_EQ(tooDeep.Parser(Nested(98, "<leaf></leaf>")), 0);
+}
+
+// The texts that the other test files read, so that every one of them is
+// also held to tinyxml2.
+TEST(ReadOracle, TextsOfTheOtherTests) {
+    using namespace std::string_literals;
+    std::vector<std::string> texts = {
+        // Reading.
+        R"(<new id="2" k="v"><c>x</c><d/></new>)",
+        "<r>new<x/></r>",
+        "<r><b>new</b><b>newer</b></r>",
+        "<r><a><b><x>3</x></b><x>2</x></a><x>1</x></r>",
+        R"(<r a="1"><c>v</c></r>)",
+        "<r>text</r>",
+        "<r><!--c-->text</r>",
+        "<r><c/>text</r>",
+        "<r>first<c/>second</r>",
+        "<r>t<!--c-->more</r>",
+        "<r><![CDATA[]]></r>",
+        "<r><![CDATA[&amp; <x> &#65;]]></r>",
+        "<r><![CDATA[a\r\nb]]></r>",
+        "<r> \n\t </r>",
+        "<r>  <c/>  </r>",
+        "<r/>",
+        "<r>  a b\n</r>",
+        "<r>a\r\nb\n\rc\rd</r>",
+        "<r>&amp;&lt;&gt;&quot;&apos;</r>",
+        "<r>&#65;&#x42;&#xE9;</r>",
+        "<r>\xE2\x82\xAC 5</r>",
+        "\xEF\xBB\xBF<r>text</r>",
+        "<?xml version=\"1.0\"?><!--c--><r>text</r>",
+        "<r>\n  <a>\n    <b> x </b>\n  </a>\n</r>",
+        "<r b=\"x&amp;&#65;&lt;&quot;\" a='  sp\r\n\t' ns:c=\"&apos;\"/>",
+        "<?xml version=\"1.0\"?><!-- only a comment -->",
+        "<!-- c -->",
+        "<?xml version=\"1.0\"?>",
+        "\xEF\xBB\xBF<!-- c -->",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n",
+        "<?xml version=\"1.0\"?><?xml-stylesheet href=\"s.css\"?>\n<r>v</r>",
+        "<a x=\"1\">one</a><b y=\"2\"><c/></b>",
+        "<r>v</r>\0<<<"s,
+        "",
+        " \t\r\n ",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF \t\r\n\v\f",
+        " \n\xEF\xBB\xBF\n",
+        "\0<r/>"s,
+        "just text",
+        "<r>",
+        "<r><c></r>",
+        "<r></s>",
+        "<r>text</r",
+        "<r a></r>",
+        "<r a=1/>",
+        "<r a\"1\"/>",
+        "<r a=\"1/>",
+        "<r a=\"1\" a=\"2\"/>",
+        "<r><!-- never closed</r>",
+        "<!-- never closed",
+        "<r><![CDATA[never closed</r>",
+        "<?xml version=\"1.0\"",
+        "<r><?pi never closed</r>",
+        "<r><?pi x?>t</r>",
+        "<!-- c --><?pi x?><r/>",
+        "<!DOCTYPE r><?pi x?><r/>",
+        "<r/><?pi x?>",
+        "<!DOCTYPE r",
+        "<r/><",
+        "<r><</r>",
+        R"(<r a="1">v<c><d>x</d></c></r>)",
+        R"(<r b="2"><e/><f></r>)",
+        R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)",
+        // Hostile bytes.
+        "<r a0=\"0\" a1=\"1\" a0=\"again\"/>",
+        "<a>x</a>\0<b>never closed"s,
+        "\0<a/>"s,
+        "<a>x\0</a>"s,
+        "<a b=\"1\0\"/>"s,
+        "<r a=\"x&#13;y\">p&#13;q&#xD;&#10;</r>",
+        // Files.
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<doc a=\"1\">\r\n  <item>v\r\nw</item>\r\n</doc>\r\n",
+        "<doc><open></doc>",
+        " \r\n\t\n",
+        "<other/>",
+        // Allocation failure.
+        "<imported-root-with-a-long-name attribute-with-a-long-name=\"read &amp; merged into the root\" n=\"5\">"
+        "text of the imported root element"
+        "<item-with-a-long-name a=\"1\" b=\"a value that needs the heap\">first imported item text"
+        "</item-with-a-long-name><!-- a comment that is not imported -->"
+        "<item-with-a-long-name><![CDATA[second imported item <in CDATA>]]>"
+        "<leaf-with-a-long-name>leaf of the second imported item</leaf-with-a-long-name>"
+        "</item-with-a-long-name></imported-root-with-a-long-name>",
+    };
+    for (const std::string& strBad :
+         {"\x80"s, "\xC0\x80"s, "\xFF\xFE"s, "\xE2\x82"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s}) {
+        texts.push_back("<n" + strBad + " v=\"" + strBad + "\">" + strBad + "</n" + strBad + ">\n");
+    }
+    for (const char* strText : {"&foo;", "x & y", "&", "&amp", "a&&b;", "&lt", "&unknown"}) {
+        texts.push_back(std::string("<r a=\"") + strText + "\">" + strText + "</r>");
+    }
+    // Long texts: many attributes on one tag, and runs of references that
+    // don't decode, in each place a value can stand.
+    std::string strWide = "<doc>\r\n<item";
+    std::string strAttributes;
+    for (int i = 0; i < 4000; ++i) {
+        strWide += " a" + std::to_string(i) + "=\"&#x41;\r\n\"";
+        strAttributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    }
+    texts.push_back(strWide + "/>\r\n</doc>");
+    texts.push_back("<r" + strAttributes + "/>");
+    texts.push_back("<r></r" + strAttributes + ">");
+    texts.push_back("<r" + strAttributes + " a0=\"again\"/>");
+    texts.push_back("<r></r" + strAttributes + " a3999=\"again\">");
+    std::string strReferences;
+    for (int i = 0; i < 40000; ++i) {
+        strReferences += "&#1";
+    }
+    for (const char* form : {"<r>@</r>", "<doc><r>@</r><item>p</item></doc>", "<r><c/>@</r>", "<r><!--@--></r>",
+                             "<r><![CDATA[@]]></r>", "<r a='@'/>"}) {
+        texts.push_back(Fill({form}, {strReferences}).front());
+    }
+    texts.push_back(ReadFile(KQ_TEST_DATA_DIR "/../../examples/data/inventory.xml"));
+    const Tally tally = ExpectSameReading(texts);
+    EXPECT_GT(tally.nAccepted, 60);
+    EXPECT_GT(tally.nRefused, 30);
+}
+
+// Attributes in the form used by the wide cases: names n<i>, values <i>, one
+// space before each, or none where bTight is set.
+std::string Attributes(int nFirst, int nCount, bool bTight = false) {
+    std::string text;
+    for (int i = nFirst; i < nFirst + nCount; ++i) {
+        text += (bTight && i > nFirst ? "" : " ") + ("n" + std::to_string(i)) + "=\"" + std::to_string(i) + "\"";
+    }
+    return text;
+}
+
+std::string Attribute(const std::string& strName, const std::string& strValue) {
+    return " " + strName + "=" + strValue;
+}
+
+// Tags of many attributes, about a multiple of 32 of them, with repeated
+// names near and far, in every kind of tag and node.
+constexpr int kGroup = 32;
+
+TEST(ReadOracle, ManyAttributes) {
+    const std::string strValues =
+        Attribute("e", "\"&lt;&amp;&#65;&#x42;&#x;&#;&bogus;&#1\"") + Attribute("q", "'say \"hi\" > /> <'") +
+        Attribute("d", "\"it's\r\nx\ry\n\"") + std::string(" s = \"spaced\"") + Attribute("u", "'\xC3\xA9\xFF'") +
+        Attribute("x:y.z-1", "\"\"") + Attribute("_", "''") + Attribute("\xC3\xA9t\xC3\xA9", "\"1\"");
+    const std::string strWide = Attributes(0, 2 * kGroup + 5);
+    const std::vector<std::string> texts = {
+        "<r" + Attributes(0, kGroup) + "/>",
+        "<r" + Attributes(0, kGroup + 1) + "/>",
+        "<r" + strWide + ">t</r>",
+        "<r" + Attributes(0, 3 * kGroup, true) + "/>",
+        "<r\t" + Attributes(0, kGroup) + "\r\n\t" + Attributes(kGroup, 9) + " \n/>",
+        "<r" + Attributes(0, kGroup - 3) + strValues + Attributes(kGroup, kGroup) + ">v</r>",
+        "<r" + Attributes(0, kGroup) + Attributes(kGroup - 1, 5) + "/>",
+        "<r" + strWide + Attributes(0, 1) + "/>",
+        "<r" + Attributes(0, 3) + Attributes(2, kGroup) + "/>",
+        "<r" + Attributes(0, kGroup) + " n10x='1'/>",
+        "<r" + Attributes(0, kGroup) + " n" + Attributes(kGroup + 1, 3) + "/>",
+        "<r" + Attributes(0, kGroup - 1) + " m=v" + Attributes(kGroup, 3) + "/>",
+        "<r" + Attributes(0, kGroup + 4) + " m=\"v/>",
+        "<r" + Attributes(0, kGroup) + " 1a=\"v\"/>",
+        "<r" + Attributes(0, kGroup) + "\"/>",
+        "<r" + strWide,
+        "<r" + strWide + "/",
+        "<r><c></c" + strWide + "></r>",
+        "<r></r" + strWide + Attributes(7, 1) + ">",
+        "<r></c" + strWide + "/><d" + strWide + "/></r>",
+        "<r/></r" + strWide + ">junk<",
+        "<r/></r" + strWide + Attributes(9, 1) + ">",
+        "<r/></r><s" + strWide + "n0='1'/>",
+        "<r></s" + strWide + ">",
+        "<r><!--<c" + strWide + Attributes(0, 1) + "/>--></r>",
+        "<r><![CDATA[<c" + strWide + Attributes(0, 1) + "/>]]></r>",
+        "<?xml" + strWide + Attributes(0, 1) + "?><r/>",
+        "<!DOCTYPE r" + strWide + Attributes(0, 1) + "><r/>",
+        "<r>n0=\"0\" n0=\"0\"" + strWide + "</r>",
+        "<r" + strWide + "><a" + strWide + "><b/><c" + strWide + "/></a><d" + strWide + ">x</d></r>",
+        "<r/><s" + strWide + "/>",
+        "<r/><s" + strWide + Attributes(3, 1) + "/>",
+        "\xEF\xBB\xBF<?xml version='1.0'?>\n<r" + strWide + "/>",
+        "<r/>" + std::string(1, '\0') + "<s" + strWide + Attributes(3, 1) + "/>",
+    };
+    const Tally tally = ExpectSameReading(texts);
+    EXPECT_GT(tally.nAccepted, 10);
+    EXPECT_GT(tally.nRefused, 10);
+}
+
+// Random texts full of tags of many attributes: names from a few spellings,
+// sometimes used twice near or far; values with references, both quotes, '>'
+// and CR/LF; no whitespace between attributes now and then; broken
+// attributes; end tags with attributes; the same bytes inside comments, CDATA
+// and declarations.
+class WideMaker {
+public:
+    explicit WideMaker(std::uint32_t nStart) : m_random(nStart) {}
+
+    std::string Make() {
+        std::string text = Pick({"", "\n", "<?xml version='1.0'?>", "<!DOCTYPE r>"});
+        Element(text, 0);
+        if (Chance(4)) {
+            text += Pick({"<s" + Attributes() + "/>", "</r" + Attributes() + ">", "<!--x-->", " "});
+        }
+        return text;
+    }
+
+private:
+    void Element(std::string& text, int nDepth) {
+        const std::string name = Pick({"r", "a", "x:y"});
+        text += "<" + name + Attributes();
+        if (Chance(4)) {
+            text += "/>";
+            return;
+        }
+        text += '>';
+        const int nNodes = Between(0, nDepth >= 2 ? 1 : 3);
+        for (int i = 0; i < nNodes; ++i) {
+            switch (Between(0, 5)) {
+                case 0:
+                case 1: Element(text, nDepth + 1); break;
+                case 2: text += "<!--<c" + Attributes() + "/>-->"; break;
+                case 3: text += "<![CDATA[<c" + Attributes() + ">]]>"; break;
+                case 4: text += "<c></c" + Attributes() + (Chance(2) ? "/>" : ">"); break;
+                default: text += Pick({"t", " ", "&#65;&lt;", "\r\n"}); break;
+            }
+        }
+        text += "</" + name + (Chance(6) ? Attributes() : "") + ">";
+    }
+
+    std::string Attributes() {
+        const int nCount = Pick<int>({0, 1, 3, kGroup - 1, kGroup, kGroup + 1, 2 * kGroup + 1, 3 * kGroup});
+        std::string text;
+        const int nBroken = Chance(12) ? Between(0, nCount) : -1;
+        for (int i = 0; i < nCount; ++i) {
+            if (i == nBroken) {
+                text += Pick({" b", " b=", " b=x", " \"", " 1=''", " b='", " >", "/"});
+            }
+            if (!Chance(8) || text.empty() || text.back() == '=') {
+                text += Pick({" ", "\n", "\t", "  "});
+            }
+            // Now and then a name used before: just before, or anywhere.
+            const int nName = Chance(300) ? (Chance(2) ? std::max(i - 1, 0) : Between(0, i)) : i;
+            const char* const kPrefixes[] = {"n", "n.", "_:", "\xC3\xA9"};
+            text += kPrefixes[nName % 4] + std::to_string(nName);
+            text += Pick({"=", " = ", "=\n"});
+            const std::string quote = Chance(3) ? "'" : "\"";
+            text += quote + Value(quote) + quote;
+        }
+        return text;
+    }
+
+    // A value that the quote closes.
+    std::string Value(const std::string& quote) {
+        std::string value;
+        const int nPieces = Between(0, 4);
+        for (int i = 0; i < nPieces; ++i) {
+            const std::string piece =
+                Pick({"v", "&#65;", "&#x42;", "&#", "&lt;", "&amp;", ">", "/>", "\r\n", "\r", "'", "\"", "<"});
+            value += piece == quote ? "q" : piece;
+        }
+        return value;
+    }
+
+    template <class T>
+    T Pick(const std::vector<T>& choices) {
+        return choices[Between(0, static_cast<int>(choices.size()) - 1)];
+    }
+    std::string Pick(const std::vector<std::string>& choices) { return Pick<std::string>(choices); }
+    int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
+    bool Chance(int nOneIn) { return Between(1, nOneIn) == 1; }
+
+    std::mt19937 m_random;
+};
+
+// Random documents of every token kind, whole and broken, with now and then
+// a byte dropped, doubled or replaced, or the text cut short.
+class DocumentMaker {
+public:
+    explicit DocumentMaker(std::uint32_t nStart) : m_random(nStart) {}
+
+    std::string Make() {
+        std::string text = Pick({"", "", " \n", "\xEF\xBB\xBF", "<?xml version=\"1.0\"?>\r\n",
+                                 "<!DOCTYPE r [<!ENTITY e \"<x>\">]>", "<!DOCTYPE r SYSTEM 'r>.dtd'>\n"});
+        for (int i = Between(0, 2); i > 0; --i) {
+            text += Misc();
+        }
+        Element(text, 0);
+        for (int i = Between(0, 2); i > 0; --i) {
+            text += Chance(3) ? Pick({"<s/>", "</r>", "t", "<s>"}) : Misc();
+        }
+        for (int i = Chance(3) ? Between(1, 3) : 0; i > 0 && !text.empty(); --i) {
+            const std::size_t nAt = static_cast<std::size_t>(Between(0, static_cast<int>(text.size()) - 1));
+            switch (Between(0, 3)) {
+                case 0: text.erase(nAt, 1); break;
+                case 1: text.insert(nAt, 1, text[nAt]); break;
+                case 2: text[nAt] = Pick({"<", ">", "&", "/", "'", "\"", "=", "!", "?", "-", "]", "\r"})[0]; break;
+                default: text.resize(nAt); break;
+            }
+        }
+        return text;
+    }
+
+private:
+    std::string Misc() {
+        return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>"});
+    }
+
+    void Element(std::string& text, int nDepth) {
+        const std::string name = Pick({"r", "a", "b:c", "\xC3\xA9", "_1.-"});
+        text += "<" + name;
+        for (int i = Between(0, 3); i > 0; --i) {
+            text += Pick({" ", "\t", "\r\n", "\n"}) + Pick({"a", "b", "c", "x:y"}) + Pick({"=", " = "});
+            const std::string quote = Chance(2) ? "'" : "\"";
+            text += quote + Value(quote) + quote;
+        }
+        if (Chance(4)) {
+            text += Pick({"/>", " />", "\n/>"});
+            return;
+        }
+        text += '>';
+        for (int i = Between(0, nDepth >= 3 ? 1 : 4); i > 0; --i) {
+            switch (Between(0, 5)) {
+                case 0:
+                case 1: Element(text, nDepth + 1); break;
+                case 2: text += Misc(); break;
+                case 3: text += "<![CDATA[" + Value("") + "]]>"; break;
+                default: {
+                    std::string strText = Value("");
+                    std::replace(strText.begin(), strText.end(), '<', '>');
+                    text += strText;
+                    break;
+                }
+            }
+        }
+        text += "</" + name + Pick({">", ">", " >", "\n>"});
+    }
+
+    std::string Value(const std::string& quote) {
+        std::string value;
+        for (int i = Between(0, 6); i > 0; --i) {
+            const std::string piece =
+                Pick({"v",    " ", "\t",   "&#65;", "&#x42;",  "&#xE9;",   "&#0;", "&#xD800;", "&#x110000;",
+                      "&#",   "&", "&lt;", "&amp;", "&bogus;", ">",        "/>",   "\r\n",     "\r",
+                      "\n\r", "'", "\"",   "<",     "]]",      "\xC3\xA9", "\x80"});
+            value += piece == quote ? "q" : piece;
+        }
+        return value;
+    }
+
+    std::string Pick(const std::vector<std::string>& choices) {
+        return choices[static_cast<std::size_t>(Between(0, static_cast<int>(choices.size()) - 1))];
+    }
+    int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
+    bool Chance(int nOneIn) { return Between(1, nOneIn) == 1; }
+
+    std::mt19937 m_random;
+};
+
+template <class Maker>
+std::vector<std::string> Made(Maker maker, int nTexts) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < nTexts; ++i) {
+        texts.push_back(maker.Make());
+    }
+    return texts;
+}
+
+TEST(ReadOracle, RandomTexts) {
+    const Tally references = ExpectSameReading(Made(read_texts::TextMaker(20261224), 2000), Source::StringOnly);
+    EXPECT_GT(references.nAccepted, 500);
+    const Tally wide = ExpectSameReading(Made(WideMaker(1224), 1000), Source::StringOnly);
+    EXPECT_GT(wide.nAccepted, 100);
+    EXPECT_GT(wide.nRefused, 100);
+    const Tally documents = ExpectSameReading(Made(DocumentMaker(7), 3000), Source::StringOnly);
+    EXPECT_GT(documents.nAccepted, 500);
+    EXPECT_GT(documents.nRefused, 500);
+}
+
+TEST(HeavyReadOracle, ManyMoreRandomTexts) {
+    for (std::uint32_t nSeed = 1; nSeed <= 20; ++nSeed) {
+        SCOPED_TRACE("seed " + std::to_string(nSeed));
+        ExpectSameReading(Made(read_texts::TextMaker(nSeed), 10000), Source::StringOnly);
+        ExpectSameReading(Made(WideMaker(nSeed), 2000), Source::StringOnly);
+        ExpectSameReading(Made(DocumentMaker(nSeed), 10000), Source::StringOnly);
+    }
+}
+
+// The inputs the fuzz targets keep, every one of them a text to read.
+TEST(ReadOracle, FuzzCorpora) {
+    std::vector<std::string> texts;
+    for (const auto& folder : std::filesystem::directory_iterator(KQ_FUZZ_CORPUS_DIR)) {
+        for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+            texts.push_back(ReadFile(file.path()));
+        }
+    }
+    ASSERT_GT(texts.size(), 300u);
+    ExpectSameReading(texts);
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// Saving to files: a saved file holds exactly the bytes GetXml returns; an
+// existing file is replaced whole, keeping its permission bits, owner and
+// links, so that a failed save leaves it as it was; special files and files
+// that can't be replaced are written in place; every failure says why.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <string>
+#include <vector>
+
+#include "KQ_XMLParser.h"
+#include "file_support.h"
+#include "test_support.h"
+
+namespace {
+
+using KQ::iXmlElement;
+using KQ::KQ_GXMLParser;
+using KQ::XmlError;
+
+// A tree whose text holds bytes a text-mode stream might change, and
+// nFiller more bytes of text.
+void Populate(KQ_GXMLParser& parser, std::size_t nFiller = 0) {
+    iXmlElement* root = parser.GetCreateRootElement("doc");
+    root->AddAttribute("line", std::string("a\r\nb"));
+    root->AddChildElement("item", std::string("x\r\ny\x1a\xC3\xA9"));
+    root->AddChildElement("empty");
+    if (nFiller > 0) {
+        root->AddChildElement("filler", std::string(nFiller, 'f'));
+    }
+}
+
+std::string SavedText(std::size_t nFiller = 0) {
+    KQ_GXMLParser parser;
+    Populate(parser, nFiller);
+    return parser.GetXml();
+}
+
+class Saving : public testing::Test {
+protected:
+    ScratchFolder m_scratch;
+    std::string Path(const std::string& strName) const { return m_scratch.Path(strName); }
+    void Write(const std::string& strName, const std::string& strBytes) const { m_scratch.Write(strName, strBytes); }
+};
+
+// Sets the process's umask for one scope.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_previous(umask(mask)) {}
+    ~Umask() { umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+TEST_F(Saving, SaveWritesGetXmlBytesAndReplacesTheFile) {
+    KQ_GXMLParser parser;
+    Populate(parser);
+    const std::string text = parser.GetXml();
+    Write("out.xml", std::string(text.size() * 3, 'Z'));
+    const ino_t oldInode = StatOf(Path("out.xml")).st_ino;
+
+    ASSERT_EQ(parser.SaveToFile(Path("out.xml")), 1);
+    EXPECT_EQ(ReadFile(Path("out.xml")), text);
+    EXPECT_NE(StatOf(Path("out.xml")).st_ino, oldInode) << "written in place, not replaced";
+    ASSERT_EQ(parser.SaveToFile(Path("new.xml")), 1);
+    EXPECT_EQ(ReadFile(Path("new.xml")), text);
+    EXPECT_EQ(parser.GetXml(), text);
+    EXPECT_EQ(m_scratch.Names(), (std::vector<std::string>{"new.xml", "out.xml"}));
+
+    KQ_GXMLParser reread;
+    ASSERT_EQ(reread.LoadFromFile(Path("out.xml")), 1);
+    EXPECT_EQ(reread.GetRootElement()->GetChildElementString("item"), "x\ny\x1a\xC3\xA9");
+}
+
+// A new file gets the mode a plain creation gives it under the umask; a
+// replaced one keeps its permission bits, and its owner and group.
+TEST_F(Saving, SaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
+    KQ_GXMLParser parser;
+    Populate(parser);
+    for (const mode_t mask : {mode_t{027}, mode_t{0}, mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        const Umask scoped(mask);
+        const std::string strPath = Path("new" + std::to_string(mask) + ".xml");
+        ASSERT_EQ(parser.SaveToFile(strPath), 1);
+        EXPECT_EQ(StatOf(strPath).st_mode & 07777, 0666 & ~mask);
+    }
+    for (const mode_t mode : {mode_t{0604}, mode_t{0750}, mode_t{0400}, mode_t{01644}}) {
+        SCOPED_TRACE(mode);
+        const std::string strPath = Path("old" + std::to_string(mode) + ".xml");
+        Write("old" + std::to_string(mode) + ".xml", "<old/>");
+        ASSERT_EQ(chmod(strPath.c_str(), mode), 0);
+        const Umask scoped(077);
+        // A read-only file can only be saved over by the superuser.
+        if ((mode & 0200) == 0 && geteuid() != 0) {
+            continue;
+        }
+        ASSERT_EQ(parser.SaveToFile(strPath), 1) << FaultView(parser);
+        EXPECT_EQ(StatOf(strPath).st_mode & 07777, mode);
+        EXPECT_EQ(ReadFile(strPath), parser.GetXml());
+    }
+    if (geteuid() == 0) {
+        const std::string strPath = Path("nobodys.xml");
+        Write("nobodys.xml", "<old/>");
+        ASSERT_EQ(chown(strPath.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(strPath.c_str(), 0640), 0);
+        const ino_t oldInode = StatOf(strPath).st_ino;
+        ASSERT_EQ(parser.SaveToFile(strPath), 1);
+        const struct stat st = StatOf(strPath);
+        EXPECT_NE(st.st_ino, oldInode) << "written in place, not replaced";
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+        EXPECT_EQ(st.st_mode & 07777, 0640);
+    }
+}
+
+// A symbolic link stays a link, and the file it names is replaced; a link to
+// nothing gets the file it names made.
+TEST_F(Saving, SaveWritesThroughSymbolicLinks) {
+    const std::string text = SavedText();
+    Write("target.xml", "<old/>");
+    ASSERT_EQ(chmod(Path("target.xml").c_str(), 0640), 0);
+    std::filesystem::create_directory(m_scratch.Folder() / "sub");
+    struct Link {
+        std::string name;
+        std::string to;
+        std::string file;  // the file the link finally names
+    };
+    const std::vector<Link> links = {
+        {"relative.xml", "target.xml", "target.xml"},     {"absolute.xml", Path("target.xml"), "target.xml"},
+        {"chain.xml", "absolute.xml", "target.xml"},      {"sub/up.xml", "../target.xml", "target.xml"},
+        {"sub/chain.xml", "../sub/up.xml", "target.xml"}, {"dangling.xml", "sub/made.xml", "sub/made.xml"},
+    };
+    for (const Link& link : links) {
+        ASSERT_EQ(symlink(link.to.c_str(), Path(link.name).c_str()), 0) << link.name;
+    }
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.name);
+        std::filesystem::remove(Path(link.file));
+        if (link.file == "target.xml") {
+            Write("target.xml", "<old/>");
+            ASSERT_EQ(chmod(Path("target.xml").c_str(), 0640), 0);
+        }
+        KQ_GXMLParser parser;
+        Populate(parser);
+        ASSERT_EQ(parser.SaveToFile(Path(link.name)), 1) << FaultView(parser);
+        EXPECT_EQ(std::filesystem::read_symlink(Path(link.name)).string(), link.to);
+        EXPECT_EQ(ReadFile(Path(link.file)), text);
+        EXPECT_TRUE(S_ISREG(StatOf(Path(link.file)).st_mode));
+        if (link.file == "target.xml") {
+            EXPECT_EQ(StatOf(Path(link.file)).st_mode & 07777, 0640);
+        }
+    }
+    EXPECT_EQ(m_scratch.Names(), (std::vector<std::string>{"absolute.xml", "chain.xml", "dangling.xml", "relative.xml",
+                                                           "sub", "target.xml"}));
+    EXPECT_EQ(m_scratch.Names("sub"), (std::vector<std::string>{"chain.xml", "made.xml", "up.xml"}));
+}
+
+// A file with a second name keeps it: it is written in place, so that both
+// names show the new text.
+TEST_F(Saving, SaveKeepsHardLinksTogether) {
+    Write("first.xml", "<old/>");
+    ASSERT_EQ(link(Path("first.xml").c_str(), Path("second.xml").c_str()), 0);
+    const ino_t inode = StatOf(Path("first.xml")).st_ino;
+    KQ_GXMLParser parser;
+    Populate(parser);
+    ASSERT_EQ(parser.SaveToFile(Path("first.xml")), 1);
+    EXPECT_EQ(ReadFile(Path("second.xml")), parser.GetXml());
+    EXPECT_EQ(StatOf(Path("first.xml")).st_ino, inode);
+    EXPECT_EQ(StatOf(Path("second.xml")).st_ino, inode);
+}
+
+// Devices and FIFOs are written in place. /dev/full opens fine and fails
+// every write, for a short text and for a long one; a FIFO with no reader is
+// refused without waiting for one.
+TEST_F(Saving, SaveWritesDevicesAndFifosInPlace) {
+    const std::vector<std::string> fresh = m_scratch.Names();
+    {
+        KQ_GXMLParser parser;
+        Populate(parser);
+        EXPECT_EQ(parser.SaveToFile("/dev/null"), 1);
+        EXPECT_TRUE(FaultView(parser).IsClear());
+    }
+    for (const std::size_t nFiller : {std::size_t{10}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(nFiller);
+        KQ_GXMLParser parser;
+        Populate(parser, nFiller);
+        const std::string before = parser.GetXml();
+        EXPECT_EQ(parser.SaveToFile("/dev/full"), 0);
+        EXPECT_EQ(parser.GetXml(), before);
+        EXPECT_EQ(parser.GetErrorCode(), XmlError::SaveNotWritten);
+        EXPECT_EQ(parser.GetErrorSystemCode(), ENOSPC);
+        EXPECT_EQ(parser.GetErrorMessage(), std::string("cannot write '/dev/full': ") + std::strerror(ENOSPC));
+    }
+
+    const std::string strFifo = Path("fifo");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0666), 0);
+    KQ_GXMLParser parser;
+    Populate(parser);
+    EXPECT_EQ(parser.SaveToFile(strFifo), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::SaveNotOpened);
+    EXPECT_EQ(parser.GetErrorSystemCode(), ENXIO);
+    const int reader = open(strFifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_NE(reader, -1);
+    ASSERT_EQ(parser.SaveToFile(strFifo), 1) << FaultView(parser);
+    const std::string text = parser.GetXml();
+    std::string strRead(text.size() + 1, '\0');
+    EXPECT_EQ(read(reader, &strRead[0], strRead.size()), static_cast<ssize_t>(text.size()));
+    strRead.resize(text.size());
+    EXPECT_EQ(strRead, text);
+    close(reader);
+    EXPECT_EQ(m_scratch.Names(), std::vector<std::string>{"fifo"});
+}
+
+TEST_F(Saving, SaveFailuresGiveCodeAndLeaveTreeAndFolderAlone) {
+    std::filesystem::create_directory(m_scratch.Folder() / "folder");
+    Write("file.xml", "<old/>");
+    ASSERT_EQ(symlink("loop2.xml", Path("loop1.xml").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.xml", Path("loop2.xml").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        int nSystemCode;
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", Path("nowhere/out.xml"), ENOENT},
+        {"directory", Path("folder"), EISDIR},
+        {"below a file", Path("file.xml/out.xml"), ENOTDIR},
+        {"loop of links", Path("loop1.xml"), ELOOP},
+        {"name too long", Path(std::string(300, 'n')), ENAMETOOLONG},
+        {"empty path", "", ENOENT},
+        {"embedded zero byte", Path("cut") + std::string(1, '\0') + "rest", EINVAL},
+    };
+    const std::vector<std::string> names = m_scratch.Names();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::string before = parser.GetXml();
+        EXPECT_EQ(parser.SaveToFile(c.path), 0);
+        EXPECT_EQ(parser.GetXml(), before);
+        const FaultView fault(parser);
+        EXPECT_EQ(fault.code, XmlError::SaveNotOpened) << fault;
+        EXPECT_EQ(fault.nSystemCode, c.nSystemCode) << fault;
+        EXPECT_EQ(fault.nLine, 0) << fault;
+        EXPECT_NE(fault.strMessage.find(std::strerror(c.nSystemCode)), std::string::npos) << fault;
+    }
+    EXPECT_EQ(m_scratch.Names(), names);
+    EXPECT_EQ(ReadFile(Path("file.xml")), "<old/>");
+    KQ_GXMLParser parser;
+    EXPECT_EQ(parser.SaveToFile(Path("folder")), 0);
+    EXPECT_EQ(parser.GetErrorMessage(), "cannot open for writing '" + Path("folder") + "': " + std::strerror(EISDIR));
+}
+
+// A user who may write a file but not make one in its folder has it written
+// in place, as is a file whose owner the new file could not be given. A
+// read-only file is refused, as a plain open for writing refuses it.
+TEST_F(Saving, SaveWithoutRightsOnTheFolderOrTheFile) {
+    ASSERT_EQ(chmod(m_scratch.Folder().c_str(), 0755), 0);
+    const bool bRoot = geteuid() == 0;
+    for (const char* name : {"locked", "free"}) {
+        std::filesystem::create_directory(m_scratch.Folder() / name);
+    }
+    Write("locked/open.xml", "<old/>");
+    Write("free/readonly.xml", "<old/>");
+    Write("free/others.xml", "<old/>");
+    ASSERT_EQ(chmod(Path("locked/open.xml").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(Path("free/readonly.xml").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Path("free/others.xml").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(Path("locked").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(Path("free").c_str(), 0777), 0);
+    const ino_t lockedInode = StatOf(Path("locked/open.xml")).st_ino;
+    const ino_t othersInode = StatOf(Path("free/others.xml")).st_ino;
+
+    const std::string strProblems = Unprivileged([&] {
+        std::string strProblems;
+        const auto check = [&strProblems](bool bOk, const std::string& strWhat) {
+            if (!bOk) {
+                strProblems += strWhat + "; ";
+            }
+        };
+        const auto fault = [](const KQ_GXMLParser& parser) {
+            return "code " + std::to_string(static_cast<int>(parser.GetErrorCode())) + ", errno " +
+                   std::to_string(parser.GetErrorSystemCode());
+        };
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::string text = parser.GetXml();
+
+        check(parser.SaveToFile(Path("locked/open.xml")) == 1, "writable file in a locked folder: " + fault(parser));
+        check(ReadFile(Path("locked/open.xml")) == text, "writable file in a locked folder: not written");
+        check(StatOf(Path("locked/open.xml")).st_ino == lockedInode, "writable file in a locked folder: replaced");
+
+        check(parser.SaveToFile(Path("locked/new.xml")) == 0 && parser.GetErrorCode() == XmlError::SaveNotOpened &&
+                  parser.GetErrorSystemCode() == EACCES,
+              "new file in a locked folder: " + fault(parser));
+
+        check(parser.SaveToFile(Path("free/readonly.xml")) == 0 && parser.GetErrorCode() == XmlError::SaveNotOpened &&
+                  parser.GetErrorSystemCode() == EACCES,
+              "read-only file: " + fault(parser));
+        check(ReadFile(Path("free/readonly.xml")) == "<old/>", "read-only file: changed");
+
+        // Only the superuser's test can make a file that is someone else's.
+        if (bRoot) {
+            check(parser.SaveToFile(Path("free/others.xml")) == 1, "another user's file: " + fault(parser));
+            check(ReadFile(Path("free/others.xml")) == text, "another user's file: not written");
+            const struct stat st = StatOf(Path("free/others.xml"));
+            check(st.st_ino == othersInode && st.st_uid == 0, "another user's file: replaced or given away");
+        }
+        return strProblems;
+    });
+    EXPECT_EQ(strProblems, "");
+    EXPECT_EQ(m_scratch.Names("locked"), std::vector<std::string>{"open.xml"});
+    EXPECT_EQ(m_scratch.Names("free"), (std::vector<std::string>{"others.xml", "readonly.xml"}));
+}
+
+// Gives the calling process a mount namespace of its own, with a user
+// namespace of its own where it may not make one otherwise. "" or why it
+// can't.
+std::string PrivateMountNamespace() {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const std::string strUid = std::to_string(geteuid());
+        const std::string strGid = std::to_string(getegid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return std::string("no mount namespace can be made here: ") + std::strerror(errno);
+        }
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << strUid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << strGid << " 1";
+    }
+    // A change of propagation ignores the source and the type.
+    if (mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string("the mounts can't be made private: ") + std::strerror(errno);
+    }
+    return std::string();
+}
+
+// On a file system with no room left, a save fails and the old file stays
+// as it was, whether the new text finds no room or the new file no inode.
+// The file systems are small tmpfs mounts in a child process's own mount
+// namespace.
+TEST_F(Saving, SaveOnAFullFileSystemKeepsTheOldFile) {
+    std::filesystem::create_directory(m_scratch.Folder() / "room");
+    std::filesystem::create_directory(m_scratch.Folder() / "inodes");
+    const std::string strRoom = Path("room");
+    const std::string strInodes = Path("inodes");
+    const std::string strResult = InChild([&] {
+        const std::string strWhy = PrivateMountNamespace();
+        if (!strWhy.empty()) {
+            return "skip: " + strWhy;
+        }
+        for (const auto& tmpfs : {std::make_pair(strRoom, "size=64k"), std::make_pair(strInodes, "nr_inodes=2")}) {
+            if (mount("tmpfs", tmpfs.first.c_str(), "tmpfs", 0, tmpfs.second) != 0) {
+                return std::string("skip: no tmpfs can be mounted: ") + std::strerror(errno);
+            }
+        }
+        std::string strProblems;
+        const auto check = [&strProblems](bool bOk, const std::string& strWhat) {
+            if (!bOk) {
+                strProblems += strWhat + "; ";
+            }
+        };
+        const std::string text = SavedText();
+        for (const std::string& strFolder : {strRoom, strInodes}) {
+            const std::string strFile = strFolder + "/kept.xml";
+            KQ_GXMLParser parser;
+            Populate(parser);
+            check(parser.SaveToFile(strFile) == 1, strFolder + ": the first save failed");
+            // A second file does not fit in either.
+            KQ_GXMLParser larger;
+            Populate(larger, 256 * 1024);
+            check(larger.SaveToFile(strFile) == 0, strFolder + ": a save that can't fit succeeded");
+            const XmlError expected = strFolder == strRoom ? XmlError::SaveNotWritten : XmlError::SaveNotOpened;
+            check(larger.GetErrorCode() == expected && larger.GetErrorSystemCode() == ENOSPC,
+                  strFolder + ": code " + std::to_string(static_cast<int>(larger.GetErrorCode())) + ", errno " +
+                      std::to_string(larger.GetErrorSystemCode()));
+            check(ReadFile(strFile) == text, strFolder + ": the old file changed");
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+                names.push_back(entry.path().filename().string());
+            }
+            check(names == std::vector<std::string>{"kept.xml"}, strFolder + ": the new file was left behind");
+        }
+        // The room the failed save took is free again.
+        KQ_GXMLParser parser;
+        Populate(parser, 16 * 1024);
+        check(parser.SaveToFile(strRoom + "/kept.xml") == 1, "a save that fits failed after the failed one");
+        return strProblems;
+    });
+    if (strResult.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << strResult.substr(6);
+    }
+    EXPECT_EQ(strResult, "");
+}
+
+}  // namespace
