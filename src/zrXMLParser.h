@@ -249,6 +249,9 @@ public:
     // Destroys every child with its subtree, without recursing per level, and
     // gives the block back.
     void Release(zrPool& pool) noexcept;
+    // Gives the block back without destroying the children, which the caller
+    // destroys otherwise.
+    void Abandon(zrPool& pool) noexcept;
 
     // The first child in list order whose position index is above nBound and
     // whose name matches; null when there is none.
@@ -371,6 +374,11 @@ public:
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
 
+    // For the root, as its document is destroyed: every element of the pool
+    // is destroyed where it lies, in the order of memory, without one owner
+    // after another being followed, and the pool gives its chunks back whole.
+    void ReleaseTree() noexcept;
+
     // Read-only views for the printer, which walks the tree without copying.
     const std::string& Name() const { return m_strElementName; }
     const std::string& Text() const { return m_ElementValue.Text(); }
@@ -451,6 +459,8 @@ std::string FaultMessage(const zrXmlFault& fault);
 class zrXMLParser {
 public:
     zrXMLParser() = default;
+    // The whole tree goes at once (zrXmlElement::ReleaseTree).
+    ~zrXMLParser();
     zrXMLParser(const zrXMLParser&) = delete;
     zrXMLParser& operator=(const zrXMLParser&) = delete;
 
@@ -463,8 +473,9 @@ public:
     KQ::iXmlElement* GetCreateRootElement(const std::string& strElementName);
 
     const zrXmlFault& LastFault() const { return m_Fault; }
-    // The memory of the tree, for the tests and the benchmark to count.
+    // The memory of the tree, for the tests and the benchmark.
     const zrPool& Pool() const { return m_Pool; }
+    zrPool& Pool() { return m_Pool; }
 
 private:
     // The one owner of m_Fault: every read and save ends in exactly one of

@@ -1,15 +1,19 @@
 // The document's pool: released blocks are handed out again, an address is
 // told to be a live element of the pool without being read, the memory
-// checkers see released blocks as freed memory, and a document that keeps
-// creating and removing elements does not grow.
+// checkers see released blocks as freed memory, an operation whose pool block
+// can't be had changes nothing, and a document that keeps creating and
+// removing elements does not grow.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "failing_allocator.h"
 #include "zrXMLParser.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -132,6 +136,155 @@ TEST(Pool, ReleasedBlocksAreFencedForTheCheckers) {
     pool.Release(p, 64);
     EXPECT_TRUE(Fenced(p));
     EXPECT_TRUE(Fenced(p + 56));
+}
+
+// A tree with a hole in the root's list, a child inserted in front of older
+// ones (a descent), a child with attributes and a grandchild, and cursors on
+// the root and on that grandchild only, which a first search of its parent
+// returns and so resets.
+struct Fixture {
+    zrXMLParser document;
+    iXmlElement* root = document.GetCreateRootElement("r");
+    iXmlElement* first = nullptr;
+    iXmlElement* third = nullptr;
+    iXmlElement* grandchild = nullptr;
+
+    Fixture() {
+        first = root->AddChildElement("a");
+        iXmlElement* second = root->AddChildElement("a");
+        third = root->AddChildElement("a");
+        root->AddChildElement("b");
+        root->RemoveChildElement(second);
+        root->InsertChildElementBefore("b", third);
+        third->AddAttribute("x", 1);
+        grandchild = third->AddChildElement("a");
+        grandchild->AddChildElement("b");
+        grandchild->FindChildElement("b");
+        root->FindChildElement("a");
+    }
+
+    // The tree as printed, and the walks: first the two searched last, which
+    // go on where they stand, then every walk on every element, as it stands
+    // and from the start, with the hits named by their place in the tree.
+    std::string Probe() {
+        std::vector<iXmlElement*> elements;
+        std::vector<zrXmlElement*> pending{static_cast<zrXmlElement*>(root)};
+        while (!pending.empty()) {
+            zrXmlElement* p = pending.back();
+            pending.pop_back();
+            elements.push_back(p);
+            for (zrXmlElement& child : p->Children()) {
+                pending.push_back(&child);
+            }
+        }
+        const auto label = [&](const iXmlElement* p) {
+            for (std::size_t i = 0; i < elements.size(); ++i) {
+                if (elements[i] == p) {
+                    return std::to_string(i) + " ";
+                }
+            }
+            return std::string("- ");
+        };
+        std::string strProbe = document.GetXml();
+        // The walks searched last go on first, which shows their cursors.
+        for (const auto& walk : {std::make_pair(root, "a"), std::make_pair(grandchild, "b")}) {
+            for (const iXmlElement* pHit = walk.first->FindChildElement(walk.second); pHit != nullptr;
+                 pHit = walk.first->FindChildElement(walk.second)) {
+                strProbe += label(pHit);
+            }
+            strProbe += "| ";
+        }
+        for (const bool bFromStart : {false, true}) {
+            for (iXmlElement* p : elements) {
+                if (!static_cast<zrXmlElement*>(p)->Children().Consistent(document.Pool())) {
+                    strProbe += "inconsistent list ";
+                }
+                for (const char* name : {"a", "b"}) {
+                    if (bFromStart) {
+                        p->ResetChildElementPos();
+                        p->ResetOffspringElementPos();
+                    }
+                    for (const iXmlElement* pHit = p->FindChildElement(name); pHit != nullptr;
+                         pHit = p->FindChildElement(name)) {
+                        strProbe += label(pHit);
+                    }
+                    strProbe += "/ ";
+                    for (const iXmlElement* pHit = p->FindOffspringElement(name); pHit != nullptr;
+                         pHit = p->FindOffspringElement(name)) {
+                        strProbe += label(pHit);
+                    }
+                    strProbe += "| ";
+                }
+            }
+        }
+        return strProbe;
+    }
+};
+
+struct PoolRow {
+    const char* title;
+    std::function<void(Fixture&)> op;
+};
+
+// Each operation runs on a fresh fixture whose pool takes a chunk of its own
+// for every block the operation needs, with the 1st, 2nd, 3rd ... allocation
+// failing, alone or with every one after it, until it runs through. When it
+// throws, the tree, its walks and its lists are as before; either way no
+// block is left behind once the document is gone.
+TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "a memory checker replaced operator new, so allocation can't be made to fail";
+    }
+    const PoolRow rows[] = {
+        {"append a child", [](Fixture& f) { f.root->AddChildElement("a", 7); }},
+        {"insert in front of a child after a removal",
+         [](Fixture& f) { f.root->InsertChildElementBefore("a", f.first); }},
+        {"add an attribute", [](Fixture& f) { f.third->AddAttribute("y", std::string(40, 'v')); }},
+        {"first search of an element that hits", [](Fixture& f) { f.third->FindChildElement("a"); }},
+        {"first offspring search of an element that hits", [](Fixture& f) { f.third->FindOffspringElement("b"); }},
+        {"read into the root after a removal",
+         [](Fixture& f) { f.document.Parser("<q z='1'><a><b/></a><b>text</b></q>"); }},
+    };
+    for (const PoolRow& row : rows) {
+        SCOPED_TRACE(row.title);
+        std::string strBefore;
+        std::string strAfter;
+        {
+            Fixture f;
+            strBefore = f.Probe();
+        }
+        {
+            Fixture f;
+            row.op(f);
+            strAfter = f.Probe();
+        }
+        for (const bool bFromThenOn : {false, true}) {
+            for (long n = 1;; ++n) {
+                SCOPED_TRACE("allocation " + std::to_string(n) + (bFromThenOn ? " and every later one" : ""));
+                const long nLiveBefore = LiveAllocations();
+                bool bReached = false;
+                {
+                    Fixture f;
+                    f.document.Pool().GiveEachBlockAChunk();
+                    bool bThrew = false;
+                    {
+                        FailNthAllocation failing(n, bFromThenOn);
+                        try {
+                            row.op(f);
+                        } catch (const std::bad_alloc&) {
+                            bThrew = true;
+                        }
+                        bReached = failing.Reached();
+                    }
+                    EXPECT_EQ(f.Probe(), bThrew ? strBefore : strAfter);
+                }
+                EXPECT_EQ(LiveAllocations(), nLiveBefore);
+                if (!bReached || HasFailure()) {
+                    break;
+                }
+            }
+        }
+    }
 }
 
 std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }

@@ -1,6 +1,7 @@
-// Teardown when memory runs out: the work list that keeps the teardown of a
-// subtree off the call stack can't grow then, and every element must still be
-// destroyed without ending the process.
+// Teardown when memory runs out. A removed subtree is taken apart with a work
+// list that keeps it off the call stack; when that list can't grow, every
+// element must still be destroyed without ending the process. The document's
+// own teardown needs no memory at all.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,18 +11,33 @@
 
 namespace {
 
+// One child with more children than its parent's list has room for, so the
+// work list has to grow while the child is taken apart.
+iXmlElement* AddWideChild(iXmlElement* pParent) {
+    iXmlElement* pChild = pParent->AddChildElement("c");
+    for (int i = 0; i < 8; ++i) {
+        pChild->AddChildElement("g", std::string(40, 'v'))->AddChildElement("h");
+    }
+    return pChild;
+}
+
 TEST(TeardownWithoutMemory, WholeSubtreeIsStillDestroyed) {
     if (!AllocationCanFail()) {
         GTEST_SKIP() << "a memory checker replaced operator new, so allocation can't be made to fail";
     }
     const long nBefore = LiveAllocations();
     auto document = std::make_unique<zrXMLParser>();
-    // One child with more children than the root's list has room for, so
-    // the work list has to grow while the child is taken apart.
-    iXmlElement* pChild = document->GetRootElement()->AddChildElement("c");
-    for (int i = 0; i < 8; ++i) {
-        pChild->AddChildElement("g")->AddChildElement("h");
+    iXmlElement* pRoot = document->GetRootElement();
+    pRoot->AddChildElement("kept");
+    const std::size_t nKept = document->Pool().LiveElements();
+    iXmlElement* pChild = AddWideChild(pRoot);
+    AddWideChild(pChild);
+    {
+        FailingAllocation failing;
+        EXPECT_EQ(pRoot->RemoveChildElement(pChild), 1);
     }
+    EXPECT_EQ(document->Pool().LiveElements(), nKept);
+    AddWideChild(pRoot);
     {
         FailingAllocation failing;
         document.reset();

@@ -66,9 +66,10 @@ struct Node {
     std::string strOffspringSearch;
 };
 
-// A tree built by hand with the awkward shapes: a removed child whose
-// position index is given again, a child inserted in front of older ones,
-// repeated names, one attribute name twice, and walks stopped halfway.
+// A tree built by hand with the awkward shapes: a removed child, whose place
+// is a hole and whose position index is given again, a child inserted in
+// front of older ones (a descent), repeated names, one attribute name twice,
+// walks stopped halfway, and elements that were never searched.
 class Fixture {
 public:
     Fixture() {
@@ -461,6 +462,13 @@ std::vector<Row> TreeRows() {
         {"FindOffspringElement, deep hit",
          [](Fixture& f, Outcome& o) { o.pElement = f.item1->FindOffspringElement(kItem); },
          {}},
+        // Elements that were never searched keep no cursors until a hit.
+        {"FindChildElement, first search of an element",
+         [](Fixture& f, Outcome& o) { o.pElement = f.item2->FindChildElement(kLeaf); },
+         {}},
+        {"FindOffspringElement, first search of an element, deep hit",
+         [](Fixture& f, Outcome& o) { o.pElement = f.leaf2->FindOffspringElement(kItem); },
+         {}},
         {"ResetChildElementPos and ResetOffspringElementPos",
          [](Fixture& f, Outcome&) {
              f.root->ResetChildElementPos();
@@ -476,6 +484,10 @@ std::vector<Row> TreeRows() {
          {}},
         {"RemoveChildElement by pointer, with subtree",
          [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveChildElement(f.item1); },
+         {},
+         false},
+        {"RemoveChildElement by pointer, the last child",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveChildElement(f.item3); },
          {},
          false},
         {"RemoveAttribute", [](Fixture& f, Outcome& o) { o.nNumber = f.root->RemoveAttribute(kKey); }, {}},

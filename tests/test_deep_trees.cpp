@@ -1,6 +1,8 @@
-// Trees far deeper than any call stack could follow: the offspring search and
-// the removal must not recurse per level. Each test runs on a thread with a
-// 1 MiB stack, so one frame per level would overflow it long before the end.
+// Trees far deeper than any call stack could follow: the offspring search,
+// the removal and the teardown must not recurse per level. Each test runs on a
+// thread with a small stack, so one frame per level would overflow it long
+// before the end: 1 MiB for a million levels, and 64 KiB for the quick test of
+// twenty thousand.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +29,25 @@ std::vector<KQ::iXmlElement*> BuildChain(KQ::iXmlElement* root, int depth, const
         chain.push_back(element);
     }
     return chain;
+}
+
+// A chain and a comb (a second child beside each link) removed, and torn
+// down with their document.
+TEST(DeepTrees, ChainAndCombGoWithoutRecursing) {
+    OnSmallStack(64u << 10, [] {
+        constexpr int kDepth = 20000;
+        KQ::KQ_GXMLParser parser;
+        KQ::iXmlElement* root = parser.GetCreateRootElement("r");
+        EXPECT_EQ(root->RemoveChildElement(BuildChain(root, kDepth, "n").front()), 1);
+        for (KQ::iXmlElement* element : BuildChain(root, kDepth, "n")) {
+            element->AddChildElement("leaf");
+        }
+        EXPECT_EQ(root->RemoveChildElement("n"), 1);
+        EXPECT_EQ(parser.GetXml(), "<r/>\n");
+        for (KQ::iXmlElement* element : BuildChain(root, kDepth, "n")) {
+            element->AddChildElement("leaf");
+        }
+    });
 }
 
 TEST(HeavyDeepTrees, OffspringSearchFindsTheDeepestElement) {

@@ -10,6 +10,8 @@ const char* GetVersion() {
     return ZR_VERSION_TEXT(KQ_XMLPARSER_VERSION_MAJOR, KQ_XMLPARSER_VERSION_MINOR, KQ_XMLPARSER_VERSION_PATCH);
 }
 
+zrXMLParser::~zrXMLParser() { m_RootElement.ReleaseTree(); }
+
 KQ::iXmlElement* zrXMLParser::GetRootElement() { return &m_RootElement; }
 
 KQ::iXmlElement* zrXMLParser::GetCreateRootElement(const std::string& strElementName) {

@@ -149,6 +149,13 @@ void zrChildList::Release(zrPool& pool) noexcept {
     }
 }
 
+void zrChildList::Abandon(zrPool& pool) noexcept {
+    if (m_pBlock != nullptr) {
+        FreeBlock(pool, m_pBlock);
+        m_pBlock = nullptr;
+    }
+}
+
 std::size_t zrChildList::PlaceOf(const zrPool& pool, const iXmlElement* pElement) const {
     if (pElement == nullptr || !pool.HoldsElement(pElement)) {
         return npos;

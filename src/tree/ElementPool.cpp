@@ -2,8 +2,6 @@
 // on a free list, and the part of a chunk not handed out yet, are poisoned for
 // AddressSanitizer and described to valgrind as freed memory of a memory pool,
 // so that both report any use of them as they would for the heap.
-#include "ElementPool.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -22,6 +20,8 @@
 #include <valgrind/memcheck.h>
 #endif
 
+#include "zrXMLParser.h"
+
 namespace {
 
 // The part of a chunk that no block covers, and a released block.
@@ -31,18 +31,6 @@ void Fence(void* p, std::size_t nBytes) noexcept {
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_MAKE_MEM_NOACCESS(p, nBytes);
-#endif
-    static_cast<void>(p);
-    static_cast<void>(nBytes);
-}
-
-// A chunk goes back to the heap as it came.
-void Unfence(void* p, std::size_t nBytes) noexcept {
-#if defined(ZR_ASAN)
-    ASAN_UNPOISON_MEMORY_REGION(p, nBytes);
-#endif
-#if defined(KQ_XMLPARSER_VALGRIND)
-    VALGRIND_MAKE_MEM_UNDEFINED(p, nBytes);
 #endif
     static_cast<void>(p);
     static_cast<void>(nBytes);
@@ -64,7 +52,6 @@ std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
 constexpr std::size_t kFirstChunkBytes = 1024;
 constexpr std::size_t kLargestChunkBytes = 60 * 1024;
 constexpr std::size_t kFirstElementBlocks = 16;
-constexpr std::size_t kBitsPerWord = 64;
 
 }  // namespace
 
@@ -75,7 +62,7 @@ zrPool::zrPool() noexcept : m_nNextChunkBytes(kFirstChunkBytes), m_nNextElementB
 }
 
 zrPool::~zrPool() {
-    if (m_nLiveBlocks != 0 || m_nLiveElements != 0) {
+    if (!m_bDissolved && (m_nLiveBlocks != 0 || m_nLiveElements != 0)) {
         return;
     }
 #if defined(KQ_XMLPARSER_VALGRIND)
@@ -85,7 +72,6 @@ zrPool::~zrPool() {
         ::operator delete(pChunk);
     }
     for (const ElementChunk& chunk : m_ElementChunks) {
-        Unfence(chunk.pFirst, chunk.nBlocks * m_nElementBytes);
         ::operator delete(chunk.pLive);
     }
 }
@@ -135,8 +121,9 @@ void zrPool::Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept {
 
 void* zrPool::Carve(std::size_t nBytes) {
     if (static_cast<std::size_t>(m_pCarveEnd - m_pCarve) < nBytes) {
+        const std::size_t nChunkBytes = m_bChunkPerBlock ? nBytes : m_nNextChunkBytes;
         m_Chunks.reserve(m_Chunks.size() + 1);
-        auto* pChunk = static_cast<unsigned char*>(::operator new(m_nNextChunkBytes));
+        auto* pChunk = static_cast<unsigned char*>(::operator new(nChunkBytes));
         m_Chunks.push_back(pChunk);
         // What is left of the chunk before serves the largest class it can.
         const auto nLeft = static_cast<std::size_t>(m_pCarveEnd - m_pCarve);
@@ -147,8 +134,8 @@ void* zrPool::Carve(std::size_t nBytes) {
             Withdraw(m_pCarve);
         }
         m_pCarve = pChunk;
-        m_pCarveEnd = pChunk + m_nNextChunkBytes;
-        Fence(pChunk, m_nNextChunkBytes);
+        m_pCarveEnd = pChunk + nChunkBytes;
+        Fence(pChunk, nChunkBytes);
         m_nNextChunkBytes = std::min(2 * m_nNextChunkBytes, kLargestChunkBytes);
     }
     void* pBlock = m_pCarve;
@@ -176,6 +163,9 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
         ::operator delete(pBlock);
         return;
     }
+    if (m_bDissolved) {
+        return;
+    }
     const std::size_t nClass = ClassOf(nBytes);
     Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
     Withdraw(pBlock);
@@ -183,7 +173,7 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
 
 // Each element chunk starts with one bit per block.
 void zrPool::AddElementChunk() {
-    const std::size_t nBlocks = m_nNextElementBlocks;
+    const std::size_t nBlocks = m_bChunkPerBlock ? 1 : m_nNextElementBlocks;
     const std::size_t nWords = (nBlocks + kBitsPerWord - 1) / kBitsPerWord;
     m_ElementChunks.reserve(m_ElementChunks.size() + 1);
     auto* pRaw =
@@ -201,6 +191,12 @@ void zrPool::AddElementChunk() {
     m_pElementCarve = chunk.pFirst;
     m_pElementCarveEnd = chunk.pFirst + nBlocks * m_nElementBytes;
     m_nNextElementBlocks = std::max(nBlocks, std::min(2 * nBlocks, kLargestChunkBytes / m_nElementBytes));
+}
+
+void zrPool::GiveEachBlockAChunk() noexcept {
+    m_bChunkPerBlock = true;
+    m_pCarve = m_pCarveEnd;
+    m_pElementCarve = m_pElementCarveEnd;
 }
 
 void* zrPool::AllocateElementBlock(std::size_t nBytes) {
@@ -287,8 +283,8 @@ std::uint32_t zrPool::AdoptSide(void* pRecord) {
     if (nHandle > UINT32_MAX) {
         throw std::bad_alloc();
     }
-    m_Sides.reserve(nHandle + 1);
-    m_FreeSides.reserve(nHandle + 1);
+    ReserveGrowing(m_Sides, nHandle + 1 - m_Sides.size());
+    m_FreeSides.reserve(m_Sides.capacity());
     m_Sides.resize(nHandle);
     m_Sides.push_back(pRecord);
     return static_cast<std::uint32_t>(nHandle);

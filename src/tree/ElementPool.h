@@ -46,6 +46,17 @@ public:
     void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle]; }
     void ForgetSide(std::uint32_t nHandle) noexcept;
 
+    // Calls visit(element) for every live element, in the order they lie,
+    // and stops keeping the pool's records: from then on a block released
+    // only goes back with the pool's chunks. For the end of a document.
+    template <class Visit>
+    void DissolveElements(Visit visit) noexcept;
+
+    // From now on every block that is not handed out again comes from a
+    // chunk of its own, and what the current chunks have left is set aside
+    // until the pool goes: a test can then make any block's allocation fail.
+    void GiveEachBlockAChunk() noexcept;
+
     // What is handed out and not yet released.
     std::size_t LiveElements() const noexcept { return m_nLiveElements; }
     std::size_t LiveBlocks() const noexcept { return m_nLiveBlocks; }
@@ -62,6 +73,7 @@ private:
     static constexpr std::size_t kGranule = alignof(void*);
     static constexpr std::size_t kLargestPooled = 1024;
     static constexpr std::size_t kClasses = kLargestPooled / kGranule;
+    static constexpr std::size_t kBitsPerWord = 64;
 
     static std::size_t ClassOf(std::size_t nBytes) { return (nBytes + kGranule - 1) / kGranule - 1; }
     void* Carve(std::size_t nBytes);
@@ -96,7 +108,22 @@ private:
 
     std::size_t m_nLiveElements = 0;
     std::size_t m_nLiveBlocks = 0;
+    bool m_bDissolved = false;
+    bool m_bChunkPerBlock = false;
 };
+
+template <class Visit>
+void zrPool::DissolveElements(Visit visit) noexcept {
+    m_bDissolved = true;
+    for (const ElementChunk& chunk : m_ElementChunks) {
+        for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
+            for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {
+                const auto nBlock = nWord * kBitsPerWord + static_cast<std::size_t>(__builtin_ctzll(nLive));
+                visit(*reinterpret_cast<zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes + m_nElementOffset));
+            }
+        }
+    }
+}
 
 // The allocator std::allocate_shared is given for an element. The shared
 // ownership's control block and the element come from one element block, and

@@ -29,6 +29,20 @@ zrXmlElement::~zrXmlElement() {
     }
 }
 
+// The tree's elements are destroyed as they lie in the pool's chunks, each
+// with its child list given up unopened, so that no owner is followed to the
+// next and the memory is read in order. The entries of the lists, the shared
+// ownership of each element, go with the chunks: nothing outside the tree
+// holds one.
+void zrXmlElement::ReleaseTree() noexcept {
+    zrPool& pool = *m_pPool;
+    m_vrChildElement.Abandon(pool);
+    pool.DissolveElements([&pool](zrXmlElement& element) {
+        element.m_vrChildElement.Abandon(pool);
+        element.~zrXmlElement();
+    });
+}
+
 std::shared_ptr<zrXmlElement> zrXmlElement::NewElement(std::string strName, zrXmlValue ElementValue) const {
     return std::allocate_shared<zrXmlElement>(zrElementAllocator<zrXmlElement>(*m_pPool), *m_pPool, std::move(strName),
                                               std::move(ElementValue));
