@@ -475,19 +475,30 @@ long ResidentBytes() {
     return nResident * ::sysconf(_SC_PAGESIZE);
 }
 
-// Resident set growth while the parsed tree is alive. Free heap pages are
-// handed back before each reading, so memory that was released (tinyxml2's
-// document, in our case) does not count and earlier benchmarks leave no slack.
+// The bytes the C library's heap has handed out and not yet taken back.
+double HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// Resident set growth while the parsed tree is alive, and the growth of the
+// heap in use (heap_KiB), which counts every byte a tree holds, touched or
+// not, and nothing else. Free heap pages are handed back before each reading,
+// so memory that was released does not count and earlier benchmarks leave no
+// slack.
 template <class Parse>
 void MeasureMemory(benchmark::State& state, const std::string& text, Parse parse) {
     for (auto _ : state) {
         ::malloc_trim(0);
         const long nBefore = ResidentBytes();
+        const double nHeapBefore = HeapInUse();
         auto parsed = parse(text);
+        const double nHeapAfter = HeapInUse();
         ::malloc_trim(0);
         const long nAfter = ResidentBytes();
         benchmark::DoNotOptimize(parsed.get());
         state.counters["rss_MiB"] = static_cast<double>(nAfter - nBefore) / kMiB;
+        state.counters["heap_KiB"] = (nHeapAfter - nHeapBefore) / 1024;
         state.counters["text_MiB"] = static_cast<double>(text.size()) / kMiB;
     }
 }
@@ -578,6 +589,9 @@ void RegisterDocumentBenchmarks() {
     RegisterBuild(kMiddle.name, kMiddle.nBytes);
 
     const TextSource wide = []() -> const std::string& { return WideText(100000); };
+    RegisterMemory("wide_100000", wide);
+    RegisterMemory("deep_" + std::to_string(DeepestReadLevels()),
+                   []() -> const std::string& { return DeepText(DeepestReadLevels()); });
     RegisterParse("wide_100000", wide);
     RegisterPrint("wide_100000", wide);
     RegisterDeep(DeepestReadLevels(), true);

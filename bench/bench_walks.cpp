@@ -1,10 +1,12 @@
 // Walks through the children of one wide element, the teardown of a parsed
-// tree, and removing children during a walk. Inputs are flat lists read from
+// tree, removing children during a walk, and a document that keeps adding and
+// removing children (the soak). Inputs are flat lists read from
 // text: <rows> with n children, either all named row (one_<n>) or row and gap
 // in turn (two_<n>), each with an id attribute and its number as text. The
 // walks visit every row and read both numbers; names are
 // <operation>/<input>/<implementation>.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <tinyxml2.h>
 
 #include <map>
@@ -167,10 +169,13 @@ void RegisterTeardown(const RecordsSize& size) {
     })->Iterations(nRounds);
 }
 
-// A walk that removes every other row by pointer as it finds them.
-void RegisterRemovalWalks(int n) {
+// A walk that removes every other row (remove_walk) or every row
+// (remove_walk_all) by pointer as it finds them.
+void RegisterRemovalWalks(int n, bool bAll) {
     const std::string input = Input(n, false);
-    benchmark::RegisterBenchmark(("remove_walk/" + input + "/ours").c_str(), [=](benchmark::State& state) {
+    const std::string op = bAll ? "remove_walk_all/" : "remove_walk/";
+    const int nEvery = bAll ? 1 : 2;
+    benchmark::RegisterBenchmark((op + input + "/ours").c_str(), [=](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             auto parser = std::make_unique<KQ::KQ_GXMLParser>();
@@ -179,7 +184,7 @@ void RegisterRemovalWalks(int n) {
             state.ResumeTiming();
             int nFound = 0;
             while (KQ::iXmlElement* row = root->FindChildElement("row")) {
-                if (nFound++ % 2 == 0) {
+                if (nFound++ % nEvery == 0) {
                     root->RemoveChildElement(row);
                 }
             }
@@ -190,7 +195,7 @@ void RegisterRemovalWalks(int n) {
         }
         PerChild(state, n);
     });
-    benchmark::RegisterBenchmark(("remove_walk/" + input + "/tinyxml2").c_str(), [=](benchmark::State& state) {
+    benchmark::RegisterBenchmark((op + input + "/tinyxml2").c_str(), [=](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -200,7 +205,7 @@ void RegisterRemovalWalks(int n) {
             int nFound = 0;
             for (auto* row = root->FirstChildElement("row"); row != nullptr;) {
                 auto* next = row->NextSiblingElement("row");
-                if (nFound++ % 2 == 0) {
+                if (nFound++ % nEvery == 0) {
                     root->DeleteChild(row);
                 }
                 row = next;
@@ -212,6 +217,98 @@ void RegisterRemovalWalks(int n) {
         }
         PerChild(state, n);
     });
+    benchmark::RegisterBenchmark((op + input + "/pugixml").c_str(), [=](benchmark::State& state) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto doc = std::make_unique<pugi::xml_document>();
+            const std::string& text = FlatText(n, false);
+            doc->load_buffer(text.data(), text.size());
+            pugi::xml_node root = doc->document_element();
+            state.ResumeTiming();
+            int nFound = 0;
+            for (pugi::xml_node row = root.child("row"); row;) {
+                const pugi::xml_node next = row.next_sibling("row");
+                if (nFound++ % nEvery == 0) {
+                    root.remove_child(row);
+                }
+                row = next;
+            }
+            CheckCount(state, nFound, n);
+            state.PauseTiming();
+            doc.reset();
+            state.ResumeTiming();
+        }
+        PerChild(state, n);
+    });
+}
+
+// The heap of a process in use: bytes the C library has handed out.
+double HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// A long-lived document that keeps changing: a root with 100 children, and
+// nCycles times a child with an attribute and a grandchild added and removed
+// again. heap_KiB is the heap the document holds after the cycles.
+void RegisterSoak(int nCycles) {
+    const std::string input = "cycles_" + std::to_string(nCycles);
+    benchmark::RegisterBenchmark(("soak/" + input + "/ours").c_str(), [=](benchmark::State& state) {
+        for (auto _ : state) {
+            const double nBefore = HeapInUse();
+            KQ::KQ_GXMLParser parser;
+            KQ::iXmlElement* root = parser.GetCreateRootElement("soak");
+            for (int i = 0; i < 100; ++i) {
+                root->AddChildElement("kept", i);
+            }
+            for (int nCycle = 0; nCycle < nCycles; ++nCycle) {
+                KQ::iXmlElement* item = root->AddChildElement("item", nCycle);
+                item->AddAttribute("id", nCycle);
+                item->AddChildElement("detail", std::string("a text too long for a short string"));
+                root->RemoveChildElement(item);
+            }
+            state.counters["heap_KiB"] = (HeapInUse() - nBefore) / 1024;
+        }
+    })->Iterations(1);
+    benchmark::RegisterBenchmark(("soak/" + input + "/tinyxml2").c_str(), [=](benchmark::State& state) {
+        for (auto _ : state) {
+            const double nBefore = HeapInUse();
+            tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+            tinyxml2::XMLElement* root = doc.NewElement("soak");
+            doc.InsertEndChild(root);
+            for (int i = 0; i < 100; ++i) {
+                root->InsertEndChild(doc.NewElement("kept"))->ToElement()->SetText(i);
+            }
+            for (int nCycle = 0; nCycle < nCycles; ++nCycle) {
+                tinyxml2::XMLElement* item = root->InsertEndChild(doc.NewElement("item"))->ToElement();
+                item->SetText(nCycle);
+                item->SetAttribute("id", nCycle);
+                item->InsertEndChild(doc.NewElement("detail"))
+                    ->ToElement()
+                    ->SetText("a text too long for a short string");
+                root->DeleteChild(item);
+            }
+            state.counters["heap_KiB"] = (HeapInUse() - nBefore) / 1024;
+        }
+    })->Iterations(1);
+    benchmark::RegisterBenchmark(("soak/" + input + "/pugixml").c_str(), [=](benchmark::State& state) {
+        for (auto _ : state) {
+            const double nBefore = HeapInUse();
+            pugi::xml_document doc;
+            pugi::xml_node root = doc.append_child("soak");
+            for (int i = 0; i < 100; ++i) {
+                root.append_child("kept").text() = i;
+            }
+            for (int nCycle = 0; nCycle < nCycles; ++nCycle) {
+                pugi::xml_node item = root.append_child("item");
+                item.text() = nCycle;
+                item.append_attribute("id") = nCycle;
+                item.append_child("detail").text() = "a text too long for a short string";
+                root.remove_child(item);
+            }
+            state.counters["heap_KiB"] = (HeapInUse() - nBefore) / 1024;
+        }
+    })->Iterations(1);
 }
 
 }  // namespace
@@ -225,9 +322,13 @@ void RegisterWalkBenchmarks() {
     for (const RecordsSize& size : kRecordSizes) {
         RegisterTeardown(size);
     }
-    // Removal during a walk costs time in n², so its sizes stop at 100,000.
-    for (int n : {1000, 3000, 10000, 30000, 100000}) {
-        RegisterRemovalWalks(n);
+    for (int n : kSizes) {
+        for (bool bAll : {false, true}) {
+            RegisterRemovalWalks(n, bAll);
+        }
+    }
+    for (int nCycles : {1000, 1000000}) {
+        RegisterSoak(nCycles);
     }
 }
 

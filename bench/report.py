@@ -29,11 +29,15 @@ DOCUMENT_OPS = [
 DOCUMENT_TARGETS = {
     ("parse", "records_10MB"): 1.5,
     ("parse", "records_50MB"): 1.5,
-    ("print", "records_10MB"): 2.5,
+    ("print", "records_10MB"): 0.4,
     ("print", "records_50MB"): 2.5,
-    ("walk", "records_10MB"): 1.0,
-    ("memory", "records_50MB"): 1.5,
+    ("walk", "records_10MB"): 0.3,
+    ("build", "records_10MB"): 0.4,
 }
+# The heap a parsed tree holds, as a share of tinyxml2's document: records
+# documents, and the wide and deep inputs.
+def memory_target(inp):
+    return 0.7 if inp.startswith("records_") else 1.0
 FORMS = ["Int", "DWORD", "Float", "Double", "ULONGLONG"]
 INTEGER_FORMS = {"Int", "DWORD", "ULONGLONG"}
 
@@ -72,6 +76,12 @@ def show_time(ns):
 
 def verdict(ok):
     return "met" if ok else "**not met**"
+
+
+def show_kib(kib):
+    if kib is None:
+        return "-"
+    return f"{kib / 1024:.1f} MiB" if kib >= 1024 else f"{kib:.1f} KiB"
 
 
 def main():
@@ -123,17 +133,21 @@ def print_tables(context, results):
             print(f"| Parser | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(floor)} | "
                   f"{floor / tiny:.2f}× | {ours / floor:.2f}× |")
 
-    print("\n| Memory of the parsed tree (resident growth) | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
-    print("|---|---|---|---|---|---|---|")
+    print("\n| Memory of the parsed tree | Input | heap: ours | tinyxml2 | pugixml | ours / tinyxml2 | target "
+          "| resident growth: ours | tinyxml2 | pugixml |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for inp in inputs:
-        rss = {impl: results.get(f"memory/{inp}/{impl}", {}).get("rss_MiB") for impl in ("ours", "tinyxml2", "pugixml")}
-        if rss["ours"] is None:
+        entries = {impl: results.get(f"memory/{inp}/{impl}", {}) for impl in IMPLEMENTATIONS}
+        heap = {impl: entries[impl].get("heap_KiB") for impl in IMPLEMENTATIONS}
+        rss = {impl: entries[impl].get("rss_MiB") for impl in IMPLEMENTATIONS}
+        if heap["ours"] is None:
             continue
-        ratio = rss["ours"] / rss["tinyxml2"] if rss["tinyxml2"] else None
-        target = DOCUMENT_TARGETS.get(("memory", inp))
-        target_text = f"≤ {target}×: {verdict(ratio <= target)}" if target and ratio else ""
-        cells = " | ".join(f"{rss[i]:.1f} MiB" if rss[i] is not None else "-" for i in ("ours", "tinyxml2", "pugixml"))
-        print(f"| resident set growth | {inp} | {cells} | {ratio:.2f}× | {target_text} |")
+        ratio = heap["ours"] / heap["tinyxml2"] if heap["tinyxml2"] else None
+        target = memory_target(inp)
+        target_text = f"≤ {target}×: {verdict(ratio <= target)}" if ratio else ""
+        heap_cells = " | ".join(show_kib(heap[i]) for i in IMPLEMENTATIONS)
+        rss_cells = " | ".join(f"{rss[i]:.1f} MiB" if rss[i] is not None else "-" for i in IMPLEMENTATIONS)
+        print(f"| tree | {inp} | {heap_cells} | {ratio:.2f}× | {target_text} | {rss_cells} |")
 
     print("\n| Linear growth, ours | 10 MB | 50 MB | 50 MB / 10 MB | target 5× ± 20 % |")
     print("|---|---|---|---|---|")
@@ -202,18 +216,50 @@ def print_tables(context, results):
     for inp in teardowns:
         ours, tiny, pugi = (time("teardown", inp, impl) for impl in ("ours", "tinyxml2", "pugixml"))
         if ours and tiny:
-            target = f"≤ 1.0×: {verdict(ours / tiny <= 1.0)}" if inp == "records_10MB" else ""
+            target = f"≤ 0.3×: {verdict(ours / tiny <= 0.3)}" if inp == "records_10MB" else ""
             print(f"| facade / document destroyed | {inp} | {show_time(ours)} | {show_time(tiny)} | "
                   f"{show_time(pugi)} | {ours / tiny:.2f}× | {target} |")
 
-    removals = [(inp, time("remove_walk", inp, "ours"), time("remove_walk", inp, "tinyxml2"))
-                for inp in inputs if results.get(f"remove_walk/{inp}/ours")]
+    removals = [inp for inp in inputs if results.get(f"remove_walk/{inp}/ours")]
     if removals:
-        print("\n| Walk removing every other child by pointer | ours | tinyxml2 | ours / tinyxml2 |")
-        print("|---|---|---|---|")
-        for inp, ours, tiny in removals:
-            ratio = f"{ours / tiny:.0f}×" if ours and tiny else "-"
-            print(f"| n = {inp.split('_')[1]} | {show_time(ours)} | {show_time(tiny)} | {ratio} |")
+        print("\n| Walk removing children by pointer | every other: ours | tinyxml2 | pugixml | ours / tinyxml2 "
+              "| all: ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
+    for inp in removals:
+        n = int(inp.split("_")[1])
+        half, half_tiny, half_pugi, all_ours, all_tiny, all_pugi = (time(op, inp, impl) for op in (
+            "remove_walk", "remove_walk_all") for impl in IMPLEMENTATIONS)
+        ratios = [a / b if a and b else None for a, b in ((half, half_tiny), (all_ours, all_tiny))]
+        target = ""
+        if n == 100000 and all(ratios):
+            target = f"≤ 2×: {verdict(max(ratios) <= 2)}"
+        cells = [show_time(half), show_time(half_tiny), show_time(half_pugi),
+                 f"{ratios[0]:.2f}×" if ratios[0] else "-", show_time(all_ours), show_time(all_tiny),
+                 show_time(all_pugi), f"{ratios[1]:.2f}×" if ratios[1] else "-"]
+        print(f"| n = {n} | {' | '.join(cells)} | {target} |")
+    growths = [(op, label, time(op, "one_100000", "ours"), time(op, "one_1000000", "ours"))
+               for op, label in (("remove_walk", "every other"), ("remove_walk_all", "all"))]
+    if any(g[2] and g[3] for g in growths):
+        print("\n| Growth of a removing walk, ours | Removed | n = 100000 | n = 1000000 | growth | target ≤ 12× |")
+        print("|---|---|---|---|---|---|")
+        for op, label, small, large in growths:
+            if small and large:
+                print(f"| FindChildElement and RemoveChildElement(pElement) | {label} | {show_time(small)} | "
+                      f"{show_time(large)} | {large / small:.1f}× | {verdict(large / small <= 12)} |")
+
+    soak = {(impl, n): results.get(f"soak/cycles_{n}/{impl}", {}).get("heap_KiB")
+            for impl in IMPLEMENTATIONS for n in (1000, 1000000)}
+    if soak[("ours", 1000)] is not None:
+        print("\n| Heap of a document after adding and removing a child n times | n = 1000 | n = 1000000 | growth "
+              "| target |")
+        print("|---|---|---|---|---|")
+        for impl in IMPLEMENTATIONS:
+            small, large = soak[(impl, 1000)], soak[(impl, 1000000)]
+            if small is None or large is None:
+                continue
+            growth = large / small - 1
+            target = f"within 10 %: {verdict(abs(growth) <= 0.1)}" if impl == "ours" else ""
+            print(f"| {impl} | {show_kib(small)} | {show_kib(large)} | {growth:+.1%} | {target} |")
 
     print_hostile(results, time)
 
@@ -245,20 +291,22 @@ def print_hostile(results, time):
 
 
 # The charts. Operations in the order of the tables, each with the inputs it
-# was timed on; memory is the resident growth of a parsed tree.
-RATIO_OPS = [op for op, _ in DOCUMENT_OPS] + ["memory", "walk_children", "teardown", "remove_walk"]
-RATIO_LABELS = dict(DOCUMENT_OPS, memory="memory of the parsed tree", walk_children="FindChildElement walk",
-                    teardown="teardown of a parsed tree", remove_walk="walk removing every other child")
+# was timed on; memory is the heap a parsed tree holds.
+RATIO_OPS = [op for op, _ in DOCUMENT_OPS] + ["memory", "walk_children", "teardown", "remove_walk",
+                                              "remove_walk_all"]
+RATIO_LABELS = dict(DOCUMENT_OPS, memory="heap of the parsed tree", walk_children="FindChildElement walk",
+                    teardown="teardown of a parsed tree", remove_walk="walk removing every other child",
+                    remove_walk_all="walk removing every child")
 IMPLEMENTATIONS = ("ours", "tinyxml2", "pugixml")
 COLOURS = {"ours": "#1f77b4", "tinyxml2": "#7f7f7f", "pugixml": "#ff7f0e"}
 
 
 def measure(results, op, inp, impl):
-    """Nanoseconds, or MiB of resident growth for memory; None when not run."""
+    """Nanoseconds, or KiB of heap for memory; None when not run."""
     entry = results.get(f"{op}/{inp}/{impl}")
     if entry is None:
         return None
-    return entry.get("rss_MiB") if op == "memory" else nanoseconds(entry)
+    return entry.get("heap_KiB") if op == "memory" else nanoseconds(entry)
 
 
 def ratio_rows(results):
@@ -324,7 +372,7 @@ def draw_charts(context, results, folder):
     ax.set_yticks(list(places))
     ax.set_yticklabels([r[0] for r in rows])
     ax.invert_yaxis()
-    ax.set_xlabel("time (memory for the memory rows) divided by tinyxml2's; less is better")
+    ax.set_xlabel("time (heap for the memory rows) divided by tinyxml2's; less is better")
     ax.set_title(f"Each operation against tinyxml2\n{run}")
     ax.grid(axis="x", which="both", linewidth=0.3)
     ax.legend(loc="upper right")
@@ -341,8 +389,11 @@ def draw_charts(context, results, folder):
             ("walk_children", "one_", "pugixml", "pugixml, one name", COLOURS["pugixml"])]),
         ("Reading the records documents", "bytes", [
             ("parse", "records_", impl, impl, COLOURS[impl]) for impl in IMPLEMENTATIONS]),
-        ("A walk removing every other child", "children n", [
-            ("remove_walk", "one_", impl, impl, COLOURS[impl]) for impl in ("ours", "tinyxml2")]),
+        ("A walk removing every other child, or every child", "children n", [
+            ("remove_walk", "one_", "ours", "ours, every other", COLOURS["ours"]),
+            ("remove_walk_all", "one_", "ours", "ours, every child", "#2ca02c"),
+            ("remove_walk", "one_", "tinyxml2", "tinyxml2, every other", COLOURS["tinyxml2"]),
+            ("remove_walk_all", "one_", "tinyxml2", "tinyxml2, every child", "#bcbd22")]),
         ("Teardown of a parsed records tree", "bytes", [
             ("teardown", "records_", impl, impl, COLOURS[impl]) for impl in IMPLEMENTATIONS]),
     ]

@@ -50,9 +50,16 @@ const char* GetVersion();
 inline std::string_view CText(const std::string& str) { return std::string_view(str.c_str()); }
 
 // Two names match when they are equal as zero-terminated byte strings. No
-// copy is made.
+// copy is made, and the comparison stops at the first byte that differs;
+// names are short, so it is written out here rather than called.
 inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
-    return CText(strLeft) == CText(strRight);
+    const char* pLeft = strLeft.c_str();
+    const char* pRight = strRight.c_str();
+    while (*pLeft == *pRight && *pLeft != '\0') {
+        ++pLeft;
+        ++pRight;
+    }
+    return *pLeft == *pRight;
 }
 
 // Makes room for nMore more entries, growing geometrically so that a list
@@ -147,15 +154,24 @@ public:
     void Release(zrPool& pool) noexcept;
 
 private:
+    // Capacities come from a ladder that climbs by a half or a third (1, 2,
+    // 3, 4, 6, 8, 12, 16, 24 ...), so that a block names its capacity by its
+    // step and the header takes 8 bytes.
     struct Block {
-        std::uint32_t nFront;  // where the first record stands
         std::uint32_t nSize;
-        std::uint32_t nCapacity;
-        std::uint32_t nUnused;
+        std::uint32_t nFrontAndStep;  // where the first record stands, times 256, plus the step
     };
+    static constexpr std::uint32_t kMostFront = (1u << 24) - 1;
+    static std::size_t Capacity(std::uint32_t nStep);
+    static std::uint32_t StepFor(std::size_t nCapacity);
+    static std::size_t BlockBytes(std::uint32_t nStep) { return sizeof(Block) + Capacity(nStep) * sizeof(zrAttribute); }
 
+    std::size_t Front() const { return m_pBlock->nFrontAndStep >> 8; }
+    std::uint32_t Step() const { return m_pBlock->nFrontAndStep & 0xFF; }
+    void SetFront(std::size_t nFront) { m_pBlock->nFrontAndStep = static_cast<std::uint32_t>(nFront << 8) | Step(); }
     zrAttribute* Slots() const { return reinterpret_cast<zrAttribute*>(m_pBlock + 1); }
-    zrAttribute* Records() const { return m_pBlock != nullptr ? Slots() + m_pBlock->nFront : nullptr; }
+    zrAttribute* Records() const { return m_pBlock != nullptr ? Slots() + Front() : nullptr; }
+    void MoveToFront() noexcept;
     void MakeRoom(zrPool& pool, std::size_t nMore);
 
     Block* m_pBlock = nullptr;

@@ -55,8 +55,10 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * sizeof(Entry));
 }
 
-// A full block is replaced by one half as large again, so that a list filled
-// by appends costs amortised constant time per child.
+// A full block is replaced by one a place larger while it is small, and by
+// one half as large again from four places on, so that a list filled by
+// appends costs amortised constant time per child and a short one has no
+// room to spare.
 void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nPlaces = Places();
     const std::size_t nCapacity = m_pBlock != nullptr ? m_pBlock->nCapacity : 0;
@@ -66,7 +68,8 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     if (nMore > kMostPlaces - nPlaces) {
         throw std::bad_alloc();
     }
-    const std::size_t nWanted = std::min(kMostPlaces, std::max(nPlaces + nMore, nCapacity + nCapacity / 2 + 1));
+    const std::size_t nGrown = nCapacity < 4 ? nCapacity + 1 : nCapacity + nCapacity / 2;
+    const std::size_t nWanted = std::min(kMostPlaces, std::max(nPlaces + nMore, nGrown));
     auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * sizeof(Entry)));
     pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);
     pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
@@ -356,7 +359,6 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
     if (nBound >= INT_MAX) {
         return nullptr;
     }
-    const std::string_view wanted = CText(strName);
     const std::size_t nPlaces = Places();
     const auto above = [&](std::size_t nPlace) { return Position(nPlace) > nBound; };
     const DescentList* pDescents = Descents(pool);
@@ -386,7 +388,7 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
             }
             for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
                 const Entry& entry = Entries()[nPlace];
-                if (!IsHole(entry) && CText(entry->m_strElementName) == wanted) {
+                if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
                     return entry.get();
                 }
             }

@@ -49,7 +49,7 @@ std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
 // free lists, while freeing a block from 64 KiB on makes it merge all its free
 // lists and give memory back to the system, which costs more than the rest
 // of a teardown.
-constexpr std::size_t kFirstChunkBytes = 1024;
+constexpr std::size_t kFirstChunkBytes = 2048;
 constexpr std::size_t kLargestChunkBytes = 60 * 1024;
 constexpr std::size_t kFirstElementBlocks = 16;
 

@@ -71,7 +71,7 @@ private:
     // Every type the tree keeps in blocks (pointers, counts, strings) needs
     // no more than pointer alignment.
     static constexpr std::size_t kGranule = alignof(void*);
-    static constexpr std::size_t kLargestPooled = 1024;
+    static constexpr std::size_t kLargestPooled = 512;
     static constexpr std::size_t kClasses = kLargestPooled / kGranule;
     static constexpr std::size_t kBitsPerWord = 64;
 

@@ -69,7 +69,10 @@ iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
     if (pSearch == nullptr) {
         pSearch = &MakeSearch();
     }
-    pSearch->m_nLastFindElementName = strElementName;
+    // A walk that goes on with the same name copies nothing.
+    if (pSearch->m_nLastFindElementName != strElementName) {
+        pSearch->m_nLastFindElementName = strElementName;
+    }
     pSearch->m_nLastFindLengthIndex = pHit != nullptr ? pHit->m_nLengthIndex : nCursor;
     return ReturnHitWithCursorsReset(pHit);
 }

@@ -22,42 +22,60 @@ std::size_t zrAttributeList::Find(const std::string& strName) const {
     return npos;
 }
 
+std::size_t zrAttributeList::Capacity(std::uint32_t nStep) {
+    if (nStep < 4) {
+        return nStep + 1;
+    }
+    return (nStep % 2 == 0 ? std::size_t{4} : std::size_t{6}) << ((nStep - 4) / 2);
+}
+
+std::uint32_t zrAttributeList::StepFor(std::size_t nCapacity) {
+    std::uint32_t nStep = 0;
+    while (Capacity(nStep) < nCapacity) {
+        ++nStep;
+    }
+    return nStep;
+}
+
+// The records move to the front of their block.
+void zrAttributeList::MoveToFront() noexcept {
+    zrAttribute* pFrom = Records();
+    for (std::size_t i = 0; i < size(); ++i) {
+        ::new (static_cast<void*>(Slots() + i)) zrAttribute(std::move(pFrom[i]));
+        pFrom[i].~zrAttribute();
+    }
+    SetFront(0);
+}
+
 // When the end of the block is reached, the records move to its front if at
 // least as many places are free there as records stand in it, and to a block
-// half as large again otherwise; either way appends cost amortised constant
-// time.
+// a step larger otherwise; either way appends cost amortised constant time.
 void zrAttributeList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nSize = size();
-    const std::size_t nCapacity = m_pBlock != nullptr ? m_pBlock->nCapacity : 0;
-    const std::size_t nFront = m_pBlock != nullptr ? m_pBlock->nFront : 0;
+    const std::size_t nCapacity = m_pBlock != nullptr ? Capacity(Step()) : 0;
+    const std::size_t nFront = m_pBlock != nullptr ? Front() : 0;
     if (nMore <= nCapacity - nFront - nSize) {
         return;
     }
-    zrAttribute* pFrom = Records();
     if (nFront >= nSize && nMore <= nCapacity - nSize) {
-        for (std::size_t i = 0; i < nSize; ++i) {
-            ::new (static_cast<void*>(Slots() + i)) zrAttribute(std::move(pFrom[i]));
-            pFrom[i].~zrAttribute();
-        }
-        m_pBlock->nFront = 0;
+        MoveToFront();
         return;
     }
     if (nMore > kMostRecords - nSize) {
         throw std::bad_alloc();
     }
-    const std::size_t nWanted = std::min(kMostRecords, std::max(nSize + nMore, nCapacity + nCapacity / 2 + 1));
-    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * sizeof(zrAttribute)));
-    pBlock->nFront = 0;
+    const std::uint32_t nStep = StepFor(std::max(nSize + nMore, nCapacity + 1));
+    auto* pBlock = static_cast<Block*>(pool.Allocate(BlockBytes(nStep)));
     pBlock->nSize = static_cast<std::uint32_t>(nSize);
-    pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
-    pBlock->nUnused = 0;
+    pBlock->nFrontAndStep = nStep;
+    zrAttribute* pFrom = Records();
     auto* pTo = reinterpret_cast<zrAttribute*>(pBlock + 1);
     for (std::size_t i = 0; i < nSize; ++i) {
         ::new (static_cast<void*>(pTo + i)) zrAttribute(std::move(pFrom[i]));
         pFrom[i].~zrAttribute();
     }
     if (m_pBlock != nullptr) {
-        pool.Release(m_pBlock, sizeof(Block) + nCapacity * sizeof(zrAttribute));
+        pool.Release(m_pBlock, BlockBytes(Step()));
     }
     m_pBlock = pBlock;
 }
@@ -86,13 +104,18 @@ void zrAttributeList::AppendAll(zrPool& pool, zrAttributeList&& other) noexcept 
     other.Release(pool);
 }
 
+// The front can move only so far in its 24 bits; there the records move back
+// to the start of the block, once in 16 million removals from the front.
 void zrAttributeList::RemoveAt(zrPool& pool, std::size_t i) noexcept {
-    zrAttribute* pRecords = Records();
     const std::size_t nSize = size();
+    if (i < nSize / 2 && Front() == kMostFront) {
+        MoveToFront();
+    }
+    zrAttribute* pRecords = Records();
     if (i < nSize / 2) {
         std::move_backward(pRecords, pRecords + i, pRecords + i + 1);
         pRecords[0].~zrAttribute();
-        ++m_pBlock->nFront;
+        SetFront(Front() + 1);
     } else {
         std::move(pRecords + i + 1, pRecords + nSize, pRecords + i);
         pRecords[nSize - 1].~zrAttribute();
@@ -111,7 +134,7 @@ void zrAttributeList::Release(zrPool& pool) noexcept {
     for (std::size_t i = 0; i < size(); ++i) {
         pRecords[i].~zrAttribute();
     }
-    pool.Release(m_pBlock, sizeof(Block) + m_pBlock->nCapacity * sizeof(zrAttribute));
+    pool.Release(m_pBlock, BlockBytes(Step()));
     m_pBlock = nullptr;
 }
 
