@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "KQ_XMLParser.h"
 #include "test_support.h"
@@ -114,6 +116,38 @@ TEST_F(Attributes, OrderIsKeptThroughRemoval) {
     EXPECT_EQ(m_pElement->RemoveAttribute("a"), 1);
     EXPECT_EQ(m_pElement->RemoveAttribute("b"), 1);
     EXPECT_EQ(Doc(m_pElement), "<e c=\"3\" d=\"4\"/>\n");
+}
+
+// Random adds and removals, from the front, the back and in between, against
+// a plain list: the records print in the list's order after every step, as
+// the list grows, shrinks and fills again.
+TEST_F(Attributes, OrderIsKeptThroughAnyAddsAndRemovals) {
+    std::mt19937 rng(7);
+    std::vector<std::string> model;
+    int nNext = 0;
+    for (int nStep = 0; nStep < 3000 && !HasFailure(); ++nStep) {
+        const bool bGrow = (nStep / 500) % 2 == 0;
+        if (model.empty() || std::uniform_int_distribution<int>(0, 9)(rng) < (bGrow ? 6 : 3)) {
+            model.push_back("n" + std::to_string(nNext++));
+            m_pElement->AddAttribute(model.back(), nNext);
+        } else {
+            std::size_t nPlace = 0;
+            switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+                case 0: break;
+                case 1: nPlace = model.size() - 1; break;
+                default: nPlace = std::uniform_int_distribution<std::size_t>(0, model.size() - 1)(rng); break;
+            }
+            ASSERT_EQ(m_pElement->RemoveAttribute(model[nPlace]), 1);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(nPlace));
+        }
+        // Each value is one more than the number in its name.
+        std::string strExpected = "<e";
+        for (const std::string& name : model) {
+            strExpected += " " + name + "=\"" + std::to_string(std::stoi(name.substr(1)) + 1) + "\"";
+        }
+        strExpected += "/>\n";
+        ASSERT_EQ(Doc(m_pElement), strExpected) << "step " << nStep;
+    }
 }
 
 TEST_F(Attributes, NamesMatchAsZeroTerminatedCaseSensitiveBytes) {

@@ -31,7 +31,9 @@ zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
 
 zrChildList::Entry zrChildList::Hole(int nPosition) {
     const std::uintptr_t nTag = std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
-    return Entry(Entry(), reinterpret_cast<zrXmlElement*>(nTag));
+    // The pointer is a tag that is never followed, so no optimisation can
+    // lose anything by it.
+    return Entry(Entry(), reinterpret_cast<zrXmlElement*>(nTag));  // NOLINT(performance-no-int-to-ptr)
 }
 
 int zrChildList::Position(std::size_t nPlace) const {
@@ -389,6 +391,11 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
             for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
                 const Entry& entry = Entries()[nPlace];
                 if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
+                    // A walk asks for the child behind next: its memory is
+                    // on the way while the host works on this one.
+                    if (nPlace + 1 < nPlaces) {
+                        __builtin_prefetch(Entries()[nPlace + 1].get());
+                    }
                     return entry.get();
                 }
             }

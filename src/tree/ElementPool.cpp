@@ -50,7 +50,7 @@ std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
 // lists and give memory back to the system, which costs more than the rest
 // of a teardown.
 constexpr std::size_t kFirstChunkBytes = 2048;
-constexpr std::size_t kLargestChunkBytes = 60 * 1024;
+constexpr std::size_t kLargestChunkBytes = std::size_t{60} * 1024;
 constexpr std::size_t kFirstElementBlocks = 16;
 
 }  // namespace
