@@ -22,8 +22,8 @@
 
 namespace {
 
-using read_reference::ReadDifference;
 using read_reference::CutDocTypes;
+using read_reference::ReadDifference;
 
 struct Tally {
     int nAccepted = 0;
@@ -984,8 +984,11 @@ public:
     }
 
 private:
+    // Nodes other than elements; the last ones meet the rules for byte-order
+    // marks and document type declarations in front of the first element.
     std::string Misc() {
-        return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>"});
+        return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>", "t",
+                     "\xEF\xBB\xBF", "<!DOCTYPE r [\">\"]>", "<!DOCTYPE r>"});
     }
 
     void Element(std::string& text, int nDepth) {
