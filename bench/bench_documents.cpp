@@ -28,12 +28,6 @@ namespace {
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr double kDocumentMinTime = 0.1;
 
-struct RecordsSize {
-    const char* name;
-    std::size_t nBytes;
-};
-const RecordsSize kRecordSizes[] = {
-    {"records_1MB", 1 * kMiB}, {"records_10MB", 10 * kMiB}, {"records_50MB", 50 * kMiB}};
 // Load, save, walk and build are measured on the middle size only.
 const RecordsSize kMiddle = kRecordSizes[1];
 

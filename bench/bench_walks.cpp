@@ -131,37 +131,40 @@ void RegisterChildWalks(int n, bool bTwo) {
 }
 
 // Destroying a parsed records tree; reading it is left out of the time. A
-// fixed count of rounds, since each needs a fresh tree.
-void RegisterTeardown() {
-    constexpr std::size_t kBytes = 10 * 1024 * 1024;
-    benchmark::RegisterBenchmark("teardown/records_10MB/ours", [](benchmark::State& state) {
+// fixed count of rounds, since each needs a fresh tree: fewer for the
+// largest, whose reading takes most of the time.
+void RegisterTeardown(const RecordsSize& size) {
+    const std::size_t nBytes = size.nBytes;
+    const int nRounds = nBytes > (std::size_t{10} << 20) ? 5 : 20;
+    const std::string name = std::string("teardown/") + size.name;
+    benchmark::RegisterBenchmark((name + "/ours").c_str(), [nBytes](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             auto parser = std::make_unique<KQ::KQ_GXMLParser>();
-            parser->Parser(RecordsText(kBytes));
+            parser->Parser(RecordsText(nBytes));
             state.ResumeTiming();
             parser.reset();
         }
-    })->Iterations(20);
-    benchmark::RegisterBenchmark("teardown/records_10MB/tinyxml2", [](benchmark::State& state) {
+    })->Iterations(nRounds);
+    benchmark::RegisterBenchmark((name + "/tinyxml2").c_str(), [nBytes](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-            doc->Parse(RecordsText(kBytes).c_str());
+            doc->Parse(RecordsText(nBytes).c_str());
             state.ResumeTiming();
             doc.reset();
         }
-    })->Iterations(20);
-    benchmark::RegisterBenchmark("teardown/records_10MB/pugixml", [](benchmark::State& state) {
+    })->Iterations(nRounds);
+    benchmark::RegisterBenchmark((name + "/pugixml").c_str(), [nBytes](benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             auto doc = std::make_unique<pugi::xml_document>();
-            const std::string& text = RecordsText(kBytes);
+            const std::string& text = RecordsText(nBytes);
             doc->load_buffer(text.data(), text.size());
             state.ResumeTiming();
             doc.reset();
         }
-    })->Iterations(20);
+    })->Iterations(nRounds);
 }
 
 // A walk that removes every other row by pointer as it finds them.
@@ -219,8 +222,11 @@ void RegisterWalkBenchmarks() {
             RegisterChildWalks(n, bTwo);
         }
     }
-    RegisterTeardown();
-    for (int n : {10000, 100000}) {
+    for (const RecordsSize& size : kRecordSizes) {
+        RegisterTeardown(size);
+    }
+    // Removal during a walk costs time in n², so its sizes stop at 100,000.
+    for (int n : {1000, 3000, 10000, 30000, 100000}) {
         RegisterRemovalWalks(n);
     }
 }

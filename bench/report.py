@@ -1,12 +1,21 @@
-#!/usr/bin/env python3
-"""Prints the benchmark's JSON output as tables with ratios and targets.
+#!/usr/bin/python3
+"""Prints the benchmark's JSON output as tables with ratios and targets, and
+draws it as SVG charts.
 
 Benchmark names are <operation>/<input>/<implementation>. Times are medians
-when the run had repetitions. Usage: report.py bench.json
+when the run had repetitions.
+
+Usage: report.py bench.json [--charts DIR]
+  --charts DIR  also draws DIR/ratios.svg (every operation against tinyxml2,
+                pugixml beside it) and DIR/growth.svg (walks, reading,
+                removal during a walk and teardown against the input size,
+                log-log, with linear growth drawn for reference); needs
+                Debian's python3-matplotlib
 """
+import argparse
 import json
+import os
 import re
-import sys
 
 DOCUMENT_OPS = [
     ("parse", "Parser vs XMLDocument::Parse"),
@@ -66,7 +75,17 @@ def verdict(ok):
 
 
 def main():
-    context, results = load(sys.argv[1])
+    parser = argparse.ArgumentParser(description="Tables and charts of the benchmark's JSON output.")
+    parser.add_argument("json", help="the JSON file the benchmark wrote (--benchmark_out)")
+    parser.add_argument("--charts", metavar="DIR", help="also draw ratios.svg and growth.svg into DIR")
+    arguments = parser.parse_args()
+    context, results = load(arguments.json)
+    print_tables(context, results)
+    if arguments.charts:
+        draw_charts(context, results, arguments.charts)
+
+
+def print_tables(context, results):
 
     def time(op, inp, impl):
         entry = results.get(f"{op}/{inp}/{impl}")
@@ -176,12 +195,16 @@ def main():
                     print(f"| {label} | {names} name{'s' if names == 'two' else ''} | {show_time(small)} | "
                           f"{show_time(large)} | {large / small:.1f}× | {verdict(large / small <= 12)} |")
 
-    ours, tiny, pugi = (time("teardown", "records_10MB", impl) for impl in ("ours", "tinyxml2", "pugixml"))
-    if ours and tiny:
+    teardowns = [inp for inp in inputs if results.get(f"teardown/{inp}/ours")]
+    if teardowns:
         print("\n| Teardown of a parsed tree | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
         print("|---|---|---|---|---|---|---|")
-        print(f"| facade / document destroyed | records_10MB | {show_time(ours)} | {show_time(tiny)} | "
-              f"{show_time(pugi)} | {ours / tiny:.2f}× | ≤ 1.0×: {verdict(ours / tiny <= 1.0)} |")
+    for inp in teardowns:
+        ours, tiny, pugi = (time("teardown", inp, impl) for impl in ("ours", "tinyxml2", "pugixml"))
+        if ours and tiny:
+            target = f"≤ 1.0×: {verdict(ours / tiny <= 1.0)}" if inp == "records_10MB" else ""
+            print(f"| facade / document destroyed | {inp} | {show_time(ours)} | {show_time(tiny)} | "
+                  f"{show_time(pugi)} | {ours / tiny:.2f}× | {target} |")
 
     removals = [(inp, time("remove_walk", inp, "ours"), time("remove_walk", inp, "tinyxml2"))
                 for inp in inputs if results.get(f"remove_walk/{inp}/ours")]
@@ -219,6 +242,137 @@ def print_hostile(results, time):
         print("|---|---|---|")
         for inp, one, fresh in merges:
             print(f"| k = {inp.split('_')[1]} | {show_time(one)} | {show_time(fresh)} |")
+
+
+# The charts. Operations in the order of the tables, each with the inputs it
+# was timed on; memory is the resident growth of a parsed tree.
+RATIO_OPS = [op for op, _ in DOCUMENT_OPS] + ["memory", "walk_children", "teardown", "remove_walk"]
+RATIO_LABELS = dict(DOCUMENT_OPS, memory="memory of the parsed tree", walk_children="FindChildElement walk",
+                    teardown="teardown of a parsed tree", remove_walk="walk removing every other child")
+IMPLEMENTATIONS = ("ours", "tinyxml2", "pugixml")
+COLOURS = {"ours": "#1f77b4", "tinyxml2": "#7f7f7f", "pugixml": "#ff7f0e"}
+
+
+def measure(results, op, inp, impl):
+    """Nanoseconds, or MiB of resident growth for memory; None when not run."""
+    entry = results.get(f"{op}/{inp}/{impl}")
+    if entry is None:
+        return None
+    return entry.get("rss_MiB") if op == "memory" else nanoseconds(entry)
+
+
+def ratio_rows(results):
+    """(label, ours / tinyxml2, pugixml / tinyxml2 or None), in table order."""
+    rows = []
+    for op in RATIO_OPS:
+        inputs = []
+        for name in results:
+            name_op, inp, _ = name.split("/")
+            if name_op == op and inp not in inputs:
+                inputs.append(inp)
+        for inp in inputs:
+            ours, tiny, pugi = (measure(results, op, inp, impl) for impl in IMPLEMENTATIONS)
+            if ours and tiny:
+                rows.append((f"{RATIO_LABELS[op]}, {inp}", ours / tiny, pugi / tiny if pugi else None))
+    return rows
+
+
+def size_of(inp):
+    """The size an input name stands for: bytes of records_<n>MB, else n."""
+    match = re.fullmatch(r"records_(\d+)MB", inp)
+    if match:
+        return int(match.group(1)) * 2**20
+    match = re.fullmatch(r"[a-z]+_(\d+)", inp)
+    return int(match.group(1)) if match else None
+
+
+def series(results, op, prefix, impl):
+    """[(size, nanoseconds)] of one operation over the inputs that start with prefix."""
+    points = []
+    for name, entry in results.items():
+        name_op, inp, name_impl = name.split("/")
+        if name_op == op and name_impl == impl and inp.startswith(prefix) and size_of(inp):
+            points.append((size_of(inp), nanoseconds(entry)))
+    return sorted(points)
+
+
+def draw_charts(context, results, folder):
+    import matplotlib
+
+    matplotlib.use("svg")
+    import matplotlib.pyplot as plt
+
+    # The same run draws the same bytes: fixed element ids, no date.
+    plt.rcParams["svg.hashsalt"] = "kq-bench"
+    plt.rcParams["font.size"] = 9
+    # Text stays text: smaller files, and searchable.
+    plt.rcParams["svg.fonttype"] = "none"
+    os.makedirs(folder, exist_ok=True)
+    run = f"one run of {context.get('date', '?')[:10]}, medians of the repetitions"
+
+    rows = ratio_rows(results)
+    fig, ax = plt.subplots(figsize=(8, 0.26 * len(rows) + 1.4))
+    places = range(len(rows))
+    ax.barh([p - 0.2 for p in places], [r[1] for r in rows], height=0.4, color=COLOURS["ours"], label="ours")
+    ax.barh([p + 0.2 for p in places], [r[2] or 0 for r in rows], height=0.4, color=COLOURS["pugixml"],
+            label="pugixml")
+    ax.axvline(1.0, color=COLOURS["tinyxml2"], linewidth=1.5, label="tinyxml2 (= 1)")
+    for place, row in zip(places, rows):
+        ax.annotate(f"{row[1]:.0f}×" if row[1] >= 10 else f"{row[1]:.2g}×", (row[1], place - 0.2), xytext=(3, 0), textcoords="offset points",
+                    va="center", fontsize=7)
+    ax.set_xscale("log")
+    ax.set_yticks(list(places))
+    ax.set_yticklabels([r[0] for r in rows])
+    ax.invert_yaxis()
+    ax.set_xlabel("time (memory for the memory rows) divided by tinyxml2's; less is better")
+    ax.set_title(f"Each operation against tinyxml2\n{run}")
+    ax.grid(axis="x", which="both", linewidth=0.3)
+    ax.legend(loc="upper right")
+    fig.tight_layout()
+    fig.savefig(os.path.join(folder, "ratios.svg"), metadata={"Date": None})
+    plt.close(fig)
+
+    panels = [
+        ("Walks over n children", "children n", [
+            ("walk_children", "one_", "ours", "FindChildElement, one name", COLOURS["ours"]),
+            ("walk_children", "two_", "ours", "FindChildElement, two names in turn", "#2ca02c"),
+            ("walk_offspring", "one_", "ours", "FindOffspringElement, one name", "#9467bd"),
+            ("walk_children", "one_", "tinyxml2", "tinyxml2, one name", COLOURS["tinyxml2"]),
+            ("walk_children", "one_", "pugixml", "pugixml, one name", COLOURS["pugixml"])]),
+        ("Reading the records documents", "bytes", [
+            ("parse", "records_", impl, impl, COLOURS[impl]) for impl in IMPLEMENTATIONS]),
+        ("A walk removing every other child", "children n", [
+            ("remove_walk", "one_", impl, impl, COLOURS[impl]) for impl in ("ours", "tinyxml2")]),
+        ("Teardown of a parsed records tree", "bytes", [
+            ("teardown", "records_", impl, impl, COLOURS[impl]) for impl in IMPLEMENTATIONS]),
+    ]
+    fig, axes = plt.subplots(2, 2, figsize=(10, 8))
+    for ax, (title, xlabel, lines) in zip(axes.flat, panels):
+        first = None
+        for op, prefix, impl, label, colour in lines:
+            points = series(results, op, prefix, impl)
+            if not points:
+                continue
+            ax.plot([p[0] for p in points], [p[1] / 1e6 for p in points], "-" if impl == "ours" else "--",
+                    marker="o", markersize=3, label=label, color=colour)
+            if first is None:
+                first = points
+        if first:
+            # Linear growth through the first point of the first line: a slope of 1.
+            (x0, y0), x1 = first[0], first[-1][0]
+            ax.plot([x0, x1], [y0 / 1e6, y0 / 1e6 * x1 / x0], ":", color="black", linewidth=1,
+                    label="linear growth (slope 1)")
+        ax.set_xscale("log")
+        ax.set_yscale("log")
+        ax.set_title(title)
+        ax.set_xlabel(xlabel)
+        ax.set_ylabel("time (ms)")
+        ax.grid(which="both", linewidth=0.3)
+        ax.legend(fontsize=7)
+    fig.suptitle(f"Growth with the input, log-log: {run}")
+    fig.tight_layout()
+    fig.savefig(os.path.join(folder, "growth.svg"), metadata={"Date": None})
+    plt.close(fig)
 
 
 if __name__ == "__main__":

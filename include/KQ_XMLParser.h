@@ -91,9 +91,13 @@ namespace KQ {
 /// Each element keeps two search cursors, one for its children and one for
 /// all its descendants: see FindChildElement.
 struct iXmlElement {
+    /// @name Destruction
+    /// @{
+
     /// Elements are destroyed by the library, with their parent's removal or
     /// the facade; a host never deletes one.
     virtual ~iXmlElement() {}
+    /// @}
 
     /// @name Appending a child
     /// @{
@@ -267,11 +271,18 @@ struct iXmlElement {
     virtual int RemoveChildElement(iXmlElement* pXmlElement) = 0;
     /// @}
 
+    /// @name Removing an attribute
+    /// @{
+
     /// Removes the first attribute record named strAttributeName.
     ///
     /// Returns 1 if one was removed, else 0. Later records of the same name
     /// stay, and the others keep their order.
     virtual int RemoveAttribute(const std::string& strAttributeName) = 0;
+    /// @}
+
+    /// @name Printing the subtree
+    /// @{
 
     /// Replaces strXml with this element and its subtree printed as XML, this
     /// element at level 0, four spaces of indentation per level, ending in a
@@ -280,10 +291,15 @@ struct iXmlElement {
     /// Always returns 1: printing has no depth limit and no failure but a lack
     /// of memory, which leaves strXml as it was.
     virtual int GetElementDoc(std::string& strXml) = 0;
+    /// @}
+
+    /// @name Renaming
+    /// @{
 
     /// Renames this element to strName; any text is accepted unchecked.
     /// Returns 1.
     virtual int SetElementName(std::string strName) = 0;
+    /// @}
 
     /// @name Setting the value
     /// @{
@@ -365,12 +381,19 @@ enum class XmlError : int {
 /// document the facade owns; elements are reached from GetRootElement on.
 class KQ_XMLPARSER_API KQ_GXMLParser {
 public:
+    /// @name Construction and destruction
+    /// @{
+
     /// Makes a document whose root has an empty name and value, no
     /// attributes and no children. Only a lack of memory makes it fail.
     KQ_GXMLParser();
     /// Destroys the document and every element in it: every element pointer
     /// of this facade becomes invalid.
     ~KQ_GXMLParser();
+    /// @}
+
+    /// @name Reading XML text
+    /// @{
 
     /// Reads XML text and merges its first top-level element into the root:
     /// name replaced, value replaced when it has text, attributes and
@@ -381,6 +404,7 @@ public:
     /// and GetErrorCode says why. The text is read up to its first zero byte.
     /// Never clears the tree first: reading twice doubles what was read.
     int Parser(const std::string& strXml);
+    /// @}
 
     /// @name Printing the tree
     /// @{
@@ -395,6 +419,9 @@ public:
     std::string GetXml();
     /// @}
 
+    /// @name Reading a file
+    /// @{
+
     /// Parser for the content of the file at strFileName, read as bytes.
     ///
     /// Returns 1 on success; 0 for the texts Parser refuses, and also when
@@ -402,6 +429,10 @@ public:
     /// a path holding a zero byte. On 0 the tree is untouched and
     /// GetErrorCode says why. Never leaves the file open.
     int LoadFromFile(const std::string& strFileName);
+    /// @}
+
+    /// @name Saving to a file
+    /// @{
 
     /// Writes the same bytes as GetXml into the file at strFileName. An
     /// existing file is replaced whole: the text goes to a new file in the
@@ -414,6 +445,7 @@ public:
     /// written or closed, and for a path holding a zero byte, and
     /// GetErrorCode then says why. Never changes the tree.
     int SaveToFile(const std::string& strFileName);
+    /// @}
 
     /// @name The root element
     /// @{
