@@ -7,9 +7,9 @@
 #   scripts/read_real_files.sh [DIR...]
 #
 # Files are searched in DIR... as scripts/xml_files.sh finds them: by
-# extension, and among the other files those whose content starts like XML. The build goes to $KQ_BUILD_DIR
-# (default: build/ in the checkout). Exits 1 when any file was read
-# differently.
+# extension, and among the other files those whose content starts like XML.
+# The build goes to $KQ_BUILD_DIR (default: build/ in the checkout). Exits 1
+# when any file was read differently.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KQ_BUILD_DIR:-$root/build}"
