@@ -1,6 +1,6 @@
-// Real XML files: every file listed, one path per line, in the file that
-// $KQ_BENCH_XML_FILES names (scripts/bench.sh lists the XML files found on the
-// machine), read from memory by each library in turn, one after another in
+// Real XML files: every file listed, the paths separated by zero bytes, in
+// the file that $KQ_BENCH_XML_FILES names (scripts/bench.sh lists the XML
+// files of the machine with scripts/xml_files.sh), read from memory by each library in turn, one after another in
 // one process. Benchmark names are parse/real_files/<implementation>; the
 // rows are left out when the variable is not set.
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ const RealFiles& Files(const std::string& strList) {
     static RealFiles files;
     if (files.texts.empty()) {
         std::ifstream list(strList);
-        for (std::string strPath; std::getline(list, strPath);) {
+        for (std::string strPath; std::getline(list, strPath, '\0');) {
             std::ifstream file(strPath, std::ios::binary);
             std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             if (file.good() || file.eof()) {

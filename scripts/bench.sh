@@ -18,11 +18,17 @@ if [ "${1:-}" = --charts ]; then
     shift 2
 fi
 cd "$root"
-bash scripts/deps.sh build bench
+bash scripts/deps.sh build bench realfiles
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKQ_XMLPARSER_BUILD_BENCH=ON \
     -DBUILD_TESTING=OFF -DKQ_XMLPARSER_BUILD_EXAMPLES=OFF
 cmake --build "$build" --target kq_bench
 mkdir -p out/bench
+# The real-file rows read the XML files of this machine, as
+# scripts/read_real_files.sh finds them.
+if [ -z "${KQ_BENCH_XML_FILES:-}" ]; then
+    bash scripts/xml_files.sh >out/bench/xml_files.list
+    export KQ_BENCH_XML_FILES="$root/out/bench/xml_files.list"
+fi
 "$build/bench/kq_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out=out/bench/bench.json --benchmark_out_format=json "$@"
 # Debian's python3, which has Debian's matplotlib.

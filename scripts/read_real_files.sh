@@ -6,11 +6,10 @@
 #
 #   scripts/read_real_files.sh [DIR...]
 #
-# Files are searched in DIR... (default: /usr /etc /opt and the shared
-# third-party sources next to the checkout): by extension, and among the other
-# files those whose content starts like XML. The build goes to $KQ_BUILD_DIR
-# (default: build/ in the checkout). Exits 1 when any file was read
-# differently.
+# Files are searched in DIR... as scripts/xml_files.sh finds them: by
+# extension, and among the other files those whose content starts like XML.
+# The build goes to $KQ_BUILD_DIR (default: build/ in the checkout). Exits 1
+# when any file was read differently.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KQ_BUILD_DIR:-$root/build}"
@@ -18,24 +17,11 @@ bash "$root/scripts/deps.sh" build tests realfiles
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" --target read_real_files
 
-if [ $# -eq 0 ]; then
-    set -- /usr /etc /opt
-    [ -d "$root/../shared/third_party" ] && set -- "$@" "$root/../shared/third_party"
-fi
-extensions=(xml xsl xslt svg xsd rng glade ui policy docbook dtd-xml xhtml rdf kml gpx plist
-    metainfo.xml appdata.xml gschema.xml xbel xspf ent)
-by_name=()
-for e in "${extensions[@]}"; do
-    by_name+=(-o -iname "*.$e")
-done
-by_name=("${by_name[@]:1}")
-
 list="$(mktemp)"
 trap 'rm -f "$list"' EXIT
-find "$@" -xdev -type f \( "${by_name[@]}" \) -readable -print0 2>/dev/null | sort -zu >"$list"
+bash "$root/scripts/xml_files.sh" "$@" >"$list"
 status=0
 "$build/tests/read_real_files" <"$list" || status=$?
 echo "--- other files whose content starts like XML"
-find "$@" -xdev -type f ! \( "${by_name[@]}" \) -readable -size -64M -print0 2>/dev/null | sort -zu |
-    "$build/tests/read_real_files" --sniff || status=$?
+bash "$root/scripts/xml_files.sh" --others "$@" | "$build/tests/read_real_files" --sniff || status=$?
 exit $status

@@ -122,6 +122,9 @@ inline std::string InChild(const std::function<std::string()>& body) {
             p += n;
             nLeft -= static_cast<std::size_t>(n);
         }
+        // Closed before the child ends, so that valgrind's descriptor check
+        // finds nothing the tests left open.
+        close(fds[1]);
         _exit(0);
     }
     close(fds[1]);

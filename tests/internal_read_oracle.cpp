@@ -192,6 +192,9 @@ TEST(ReadOracle, DocumentTypeDeclarations) {
         "@@<r/>",
         "top text@<r/>",
         "top text@",
+        "top text@@",
+        "top text@ @ ",
+        "top text@\n@<r/>",
         "top text@ <",
         " @ \xEF\xBB\xBF<?pi?><r/>",
         "\xEF\xBB\xBF@\xEF\xBB\xBF<r/>",
@@ -984,8 +987,11 @@ public:
     }
 
 private:
+    // Nodes other than elements; the last ones meet the rules for byte-order
+    // marks and document type declarations in front of the first element.
     std::string Misc() {
-        return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>"});
+        return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>", "t",
+                     "\xEF\xBB\xBF", "<!DOCTYPE r [\">\"]>", "<!DOCTYPE r>"});
     }
 
     void Element(std::string& text, int nDepth) {

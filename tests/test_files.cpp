@@ -240,7 +240,11 @@ TEST_F(Files, LoadLeavesFifosAndTheirWritersAlone) {
     ASSERT_NE(writer, -1);
     if (writer == 0) {
         const int fd = open(strFifo.c_str(), O_WRONLY);
-        _exit(fd >= 0 && write(fd, "waited", 6) == 6 ? 0 : 1);
+        const bool bWritten = fd >= 0 && write(fd, "waited", 6) == 6;
+        if (fd >= 0) {
+            close(fd);
+        }
+        _exit(bWritten ? 0 : 1);
     }
     KQ_GXMLParser parser;
     EXPECT_EQ(parser.LoadFromFile(strFifo), 0);

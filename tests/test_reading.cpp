@@ -1,7 +1,6 @@
 // Reading XML text with Parser: what is taken from the text, how it merges
 // into the root, and which texts are refused without touching the tree.
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <cstdio>
 #include <fstream>
@@ -253,14 +252,10 @@ TEST(ReadingRefused, FailureAfterSuccessKeepsFirstTree) {
     EXPECT_EQ(parser.GetRootElement()->GetAttributeString("b"), "");
 }
 
-// tinyxml2 counts the document as a level and refuses a text that reaches its
-// limit, so the deepest text it reads has two levels fewer (98 with
-// tinyxml2 9). One level more is refused and leaves the tree alone.
+// Elements with content read 98 deep, as tinyxml2 9 reads them; one level
+// more is refused and leaves the tree alone.
 TEST(ReadingDepth, DeepestTextReadOneMoreRefused) {
-    // tinyxml2 9 declares the limit outside its namespace, later versions
-    // inside it; the using-directive finds it either way.
-    using namespace tinyxml2;
-    const int nDeepest = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+    const int nDeepest = 98;
     KQ_GXMLParser deepest;
     Populate(deepest);
     ASSERT_EQ(deepest.Parser(Nested(nDeepest - 1, "<leaf>bottom</leaf>")), 1);

@@ -760,8 +760,9 @@ bool StartsWithWideMark(std::string_view text) {
 int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
     fault = zrReadFault();
     // An empty view may have no bytes at all to point at.
+    static constexpr char kNoText[] = "";
     const std::string_view read =
-        text.empty() ? std::string_view("", 0) : text.substr(0, std::min(text.find('\0'), text.size()));
+        text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
     Reader reader(read, root, fault);
     if (reader.Read() == 0) {
         if (StartsWithWideMark(text)) {
