@@ -393,7 +393,7 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
                 if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
                     // A walk asks for the child behind next: its memory is
                     // on the way while the host works on this one.
-                    if (nPlace + 1 < nPlaces) {
+                    if (nPlace + 1 < nPlaces && !IsHole(Entries()[nPlace + 1])) {
                         __builtin_prefetch(Entries()[nPlace + 1].get());
                     }
                     return entry.get();
