@@ -8,16 +8,9 @@
 #include <climits>
 #include <cstdint>
 #include <new>
-#include <string_view>
 #include <utility>
 
 #include "zrXMLParser.h"
-
-namespace {
-
-const std::string kNoName;
-
-}  // namespace
 
 zrSearchCursors* zrXmlElement::Search() const {
     return m_nSearch != 0 ? static_cast<zrSearchCursors*>(m_pPool->Side(m_nSearch)) : nullptr;
@@ -59,9 +52,11 @@ zrXmlElement* zrXmlElement::ReturnHitWithCursorsReset(zrXmlElement* pHit) {
 }
 
 iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
+    // Without the record the cursor is 0, whatever the name.
     zrSearchCursors* pSearch = Search();
-    const bool bNewName = !NameMatch(strElementName, pSearch ? pSearch->m_nLastFindElementName : kNoName);
-    const int nCursor = pSearch != nullptr && !bNewName ? pSearch->m_nLastFindLengthIndex : 0;
+    const int nCursor = pSearch != nullptr && NameMatch(strElementName, pSearch->m_nLastFindElementName)
+                            ? pSearch->m_nLastFindLengthIndex
+                            : 0;
     zrXmlElement* pHit = m_vrChildElement.FirstAbove(*m_pPool, nCursor, strElementName);
     if (pSearch == nullptr && pHit == nullptr) {
         return nullptr;  // the cursor stays 0, so no name needs storing
@@ -79,8 +74,9 @@ iXmlElement* zrXmlElement::FindChildElement(const std::string& strElementName) {
 
 iXmlElement* zrXmlElement::FindOffspringElement(const std::string& strElementName) {
     zrSearchCursors* pSearch = Search();
-    const std::string& strStored = pSearch != nullptr ? pSearch->m_nLastFindOffspringElement : kNoName;
-    int nCursor = NameMatch(strElementName, strStored) && pSearch != nullptr ? pSearch->m_nLastFindGlobalIndex : 0;
+    int nCursor = pSearch != nullptr && NameMatch(strElementName, pSearch->m_nLastFindOffspringElement)
+                      ? pSearch->m_nLastFindGlobalIndex
+                      : 0;
     zrXmlElement* pHit = FindOffspringElement(nCursor, strElementName);
     if (pSearch == nullptr && pHit == nullptr) {
         return nullptr;
