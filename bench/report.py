@@ -27,8 +27,12 @@ DOCUMENT_OPS = [
 ]
 # (operation, input) -> largest allowed ratio to raw tinyxml2
 DOCUMENT_TARGETS = {
-    ("parse", "records_10MB"): 1.5,
-    ("parse", "records_50MB"): 1.5,
+    ("parse", "records_1MB"): 0.5,
+    ("parse", "records_10MB"): 0.5,
+    ("parse", "records_50MB"): 0.5,
+    ("parse", "wide_100000"): 0.5,
+    ("parse", "deep_98"): 0.5,
+    ("load", "records_10MB"): 0.55,
     ("print", "records_10MB"): 0.4,
     ("print", "records_50MB"): 2.5,
     ("walk", "records_10MB"): 0.3,
@@ -125,13 +129,28 @@ def print_tables(context, results):
             print(f"| {label} | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(pugi)} | "
                   f"{ratio_text} | {target_text} |")
 
-    print("\n| Parser against what it cannot avoid | Input | ours | tinyxml2 Parse | tinyxml2 Parse + first reads + release | floor / Parse | ours / floor |")
+    print("\n| Resident peak while a text is read | Input | ours | tinyxml2 | pugixml "
+          "| ours / tinyxml2's parsed document | target |")
     print("|---|---|---|---|---|---|---|")
     for inp in inputs:
-        ours, tiny, floor = time("parse", inp, "ours"), time("parse", inp, "tinyxml2"), time("parse_floor", inp, "tinyxml2")
-        if ours and tiny and floor:
-            print(f"| Parser | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(floor)} | "
-                  f"{floor / tiny:.2f}× | {ours / floor:.2f}× |")
+        peak = {impl: results.get(f"peak/{inp}/{impl}", {}).get("peak_MiB") for impl in IMPLEMENTATIONS}
+        document = results.get(f"memory/{inp}/tinyxml2", {}).get("rss_MiB")
+        # The resident set is counted in pages: a document below a MiB
+        # can't be compared this way.
+        if peak["ours"] is None or not document or document < 1:
+            continue
+        ratio = peak["ours"] / document if document else None
+        cells = " | ".join(f"{peak[i]:.1f} MiB" if peak[i] is not None else "-" for i in IMPLEMENTATIONS)
+        target_text = f"≤ 1.0×: {verdict(ratio <= 1.0)}" if ratio else ""
+        ratio_text = f"{ratio:.2f}×" if ratio else "-"
+        print(f"| Parser | {inp} | {cells} | {ratio_text} | {target_text} |")
+
+    print("\n| A text refused at its end, ours | Input | read | refused (lines counted, staged tree released) |")
+    print("|---|---|---|---|")
+    for inp in inputs:
+        read, refused = time("parse", inp, "ours"), time("parse_refused", inp, "ours")
+        if read and refused:
+            print(f"| Parser | {inp} | {show_time(read)} | {show_time(refused)} |")
 
     print("\n| Memory of the parsed tree | Input | heap: ours | tinyxml2 | pugixml | ours / tinyxml2 | target "
           "| resident growth: ours | tinyxml2 | pugixml |")
