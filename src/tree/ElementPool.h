@@ -1,5 +1,6 @@
 // The memory of one document's tree: its elements, with the control blocks of
-// their shared ownership, and the blocks of their child and attribute lists.
+// their shared ownership, the blocks of their child and attribute lists and
+// their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
 // destroyed; a released block goes on a free list of its size and is handed
 // out again. Nothing is shared between pools.
@@ -24,7 +25,8 @@ public:
     zrPool(const zrPool&) = delete;
     zrPool& operator=(const zrPool&) = delete;
 
-    // A block of nBytes (more than 0), aligned for any type of the tree.
+    // A block of nBytes (more than 0), aligned for any type of the tree;
+    // one larger than 512 bytes comes from the heap.
     void* Allocate(std::size_t nBytes);
     void Release(void* pBlock, std::size_t nBytes) noexcept;
 
@@ -41,7 +43,7 @@ public:
 
     // Side records: state that few elements have, found through a 32-bit
     // handle so that an element spends only that on it; 0 is no record. The
-    // record itself is a block of this pool.
+    // record itself belongs to the caller.
     std::uint32_t AdoptSide(void* pRecord);
     void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle]; }
     void ForgetSide(std::uint32_t nHandle) noexcept;
