@@ -122,6 +122,14 @@ private:
 
 class zrXmlElement;
 
+// The owner of an element that is not in a child list yet; it destroys the
+// element and gives its block back to the pool.
+struct zrElementDeleter {
+    zrPool* pPool;
+    void operator()(zrXmlElement* pElement) const noexcept;
+};
+using zrOwnedElement = std::unique_ptr<zrXmlElement, zrElementDeleter>;
+
 // The attributes of one element in order of arrival, in a block of the
 // document's pool. A record is taken out by moving the records on its shorter
 // side, so that removing the first or the last costs nothing more than that.
@@ -193,7 +201,8 @@ private:
 // stands; the holes are squeezed out once they outnumber the children, and the
 // last place always holds a child.
 class zrChildList {
-    using Entry = std::shared_ptr<zrXmlElement>;
+    // Each entry owns its element, or is a hole.
+    using Entry = zrXmlElement*;
 
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -213,7 +222,7 @@ public:
         iterator() = default;
         iterator(const Entry* pEntry, const Entry* pEnd) : m_pEntry(pEntry), m_pEnd(pEnd) { PassHoles(); }
         zrXmlElement& operator*() const { return **m_pEntry; }
-        zrXmlElement* operator->() const { return m_pEntry->get(); }
+        zrXmlElement* operator->() const { return *m_pEntry; }
         iterator& operator++() {
             ++m_pEntry;
             PassHoles();
@@ -254,7 +263,7 @@ public:
     // Puts the child in front of nPlace (EndPlace() appends), gives it the
     // depth index and, as its position index, the number of children now.
     // If it throws, the list is as it was.
-    zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth);
+    zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth);
     // Destroys the child at nPlace with its subtree.
     void RemoveAt(zrPool& pool, std::size_t nPlace) noexcept;
     // Destroys every child of that name; false when there was none.
@@ -299,7 +308,7 @@ private:
 
     // A hole holds no element: its pointer, odd so that it can't be one,
     // carries the position index of the child that stood there.
-    static bool IsHole(const Entry& entry) { return (reinterpret_cast<std::uintptr_t>(entry.get()) & 1) != 0; }
+    static bool IsHole(Entry entry) { return (reinterpret_cast<std::uintptr_t>(entry) & 1) != 0; }
     static Entry Hole(int nPosition);
 
     std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
@@ -403,18 +412,19 @@ public:
 
 private:
     friend class zrChildList;
+    friend struct zrElementDeleter;
 
     // The first record of that name, read in place; null when there is none.
     const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
     // The working form of FindOffspringElement: moves the cursor to the hit,
     // whose cursors the caller resets once nothing can fail any more.
     zrXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
-    zrXmlElement& AddElement(std::shared_ptr<zrXmlElement> setChildElement);
-    zrXmlElement& InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement);
+    zrXmlElement& AddElement(zrOwnedElement setChildElement);
+    zrXmlElement& InsertElement(std::size_t nPlace, zrOwnedElement setChildElement);
     int GetGlobalIndex() const;
 
     // A fresh element of this element's document, not attached yet.
-    std::shared_ptr<zrXmlElement> NewElement(std::string strName, zrXmlValue ElementValue) const;
+    zrOwnedElement NewElement(std::string strName, zrXmlValue ElementValue) const;
     // The first child after the offspring cursor whose name matches.
     zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
     // The hit of a search, returned with its own cursors reset (or null).

@@ -33,13 +33,13 @@ zrChildList::Entry zrChildList::Hole(int nPosition) {
     const std::uintptr_t nTag = std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
     // The pointer is a tag that is never followed, so no optimisation can
     // lose anything by it.
-    return Entry(Entry(), reinterpret_cast<zrXmlElement*>(nTag));  // NOLINT(performance-no-int-to-ptr)
+    return reinterpret_cast<Entry>(nTag);  // NOLINT(performance-no-int-to-ptr)
 }
 
 int zrChildList::Position(std::size_t nPlace) const {
-    const Entry& entry = Entries()[nPlace];
+    const Entry entry = Entries()[nPlace];
     if (IsHole(entry)) {
-        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry.get()) >> 1));
+        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry) >> 1));
     }
     return entry->m_nLengthIndex;
 }
@@ -48,7 +48,7 @@ bool zrChildList::IsDescent(std::size_t nPlace) const {
     return nPlace > 0 && nPlace < Places() && Position(nPlace) < Position(nPlace - 1);
 }
 
-// The entries of the block are destroyed already.
+// The children of the block are destroyed or moved already.
 void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     if (pBlock->nDescents != 0) {
         delete static_cast<DescentList*>(pool.Side(pBlock->nDescents));
@@ -78,12 +78,7 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;
     pBlock->nDescents = 0;
     if (m_pBlock != nullptr) {
-        auto* pEntries = reinterpret_cast<Entry*>(pBlock + 1);
-        Entry* pOld = Entries();
-        for (std::size_t i = 0; i < nPlaces; ++i) {
-            ::new (static_cast<void*>(pEntries + i)) Entry(std::move(pOld[i]));
-            pOld[i].~Entry();
-        }
+        std::copy(Entries(), Entries() + nPlaces, reinterpret_cast<Entry*>(pBlock + 1));
         pBlock->nDescents = m_pBlock->nDescents;
         m_pBlock->nDescents = 0;
         FreeBlock(pool, m_pBlock);
@@ -91,8 +86,8 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     m_pBlock = pBlock;
 }
 
-// Releasing the children through shared ownership would recurse once per
-// level, so a deep tree would overflow the stack. Instead the subtree is
+// Releasing each child with its own subtree would recurse once per level, so
+// a deep tree would overflow the stack. Instead the subtree is
 // taken apart in document order, each element before its children: an
 // element's block is taken out before it dies, so every element dies with an
 // empty child list, and the rest of the block it stood in waits on a work
@@ -110,35 +105,36 @@ void zrChildList::Release(zrPool& pool) noexcept {
     std::size_t nNext = 0;
     while (pCurrent != nullptr) {
         while (nNext < pCurrent->nPlaces) {
-            Entry& entry = reinterpret_cast<Entry*>(pCurrent + 1)[nNext++];
-            Entry child = std::move(entry);
-            entry.~Entry();
+            const Entry child = reinterpret_cast<Entry*>(pCurrent + 1)[nNext++];
             if (IsHole(child)) {
                 continue;
             }
             Block* pChildren = child->m_vrChildElement.m_pBlock;
+            const bool bRest = nNext < pCurrent->nPlaces;
+            // Room is made first, so that the rest of the block is never lost
+            // in a failed push.
+            if (pChildren != nullptr && bRest && pending.size() == pending.capacity()) {
+                try {
+                    pending.reserve(std::max<std::size_t>(8, 2 * pending.size()));
+                } catch (const std::bad_alloc&) {
+                    // No memory to grow the work list: this child then
+                    // releases its own children, at the cost of one stack
+                    // frame for it, rather than ending the process from
+                    // inside a destructor.
+                    pChildren = nullptr;
+                }
+            }
             if (pChildren == nullptr) {
+                zrElementDeleter{&pool}(child);
                 continue;
             }
-            if (nNext < pCurrent->nPlaces) {
-                // Room is made first, so that the rest of the block is never
-                // lost in a failed push.
-                if (pending.size() == pending.capacity()) {
-                    try {
-                        pending.reserve(std::max<std::size_t>(8, 2 * pending.size()));
-                    } catch (const std::bad_alloc&) {
-                        // No memory to grow the work list: this child then
-                        // releases its own children, at the cost of one
-                        // stack frame for it, rather than ending the process
-                        // from inside a destructor.
-                        continue;
-                    }
-                }
+            child->m_vrChildElement.m_pBlock = nullptr;
+            zrElementDeleter{&pool}(child);
+            if (bRest) {
                 pending.push_back({pCurrent, nNext});
             } else {
                 FreeBlock(pool, pCurrent);
             }
-            child->m_vrChildElement.m_pBlock = nullptr;
             pCurrent = pChildren;
             nNext = 0;
         }
@@ -167,7 +163,7 @@ std::size_t zrChildList::PlaceOf(const zrPool& pool, const iXmlElement* pElement
     }
     const auto* pChild = static_cast<const zrXmlElement*>(pElement);
     const std::size_t nPlace = pChild->m_nSlot;
-    return nPlace < Places() && Entries()[nPlace].get() == pChild ? nPlace : npos;
+    return nPlace < Places() && Entries()[nPlace] == pChild ? nPlace : npos;
 }
 
 // Of the children appended, only the first can have a lower position index
@@ -215,22 +211,21 @@ void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertio
     }
 }
 
-zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth) {
+zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth) {
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
     const Insertion insertion = PrepareInsertion(pool, nPlace, nPosition);
-    zrXmlElement& attached = *child;
+    zrXmlElement& attached = *child.release();
     attached.m_nDepthIndex = nDepth;
     attached.m_nLengthIndex = nPosition;
     attached.m_nSlot = static_cast<std::uint32_t>(nPlace);
     Entry* pEntries = Entries();
     const std::size_t nPlaces = Places();
     if (nPlace == nPlaces) {
-        ::new (static_cast<void*>(pEntries + nPlaces)) Entry(std::move(child));
+        pEntries[nPlaces] = &attached;
     } else {
-        ::new (static_cast<void*>(pEntries + nPlaces)) Entry(std::move(pEntries[nPlaces - 1]));
-        std::move_backward(pEntries + nPlace, pEntries + nPlaces - 1, pEntries + nPlaces);
-        pEntries[nPlace] = std::move(child);
+        std::copy_backward(pEntries + nPlace, pEntries + nPlaces, pEntries + nPlaces + 1);
+        pEntries[nPlace] = &attached;
         for (std::size_t nMoved = nPlace + 1; nMoved <= nPlaces; ++nMoved) {
             if (!IsHole(pEntries[nMoved])) {
                 pEntries[nMoved]->m_nSlot = static_cast<std::uint32_t>(nMoved);
@@ -249,9 +244,8 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
     Entry* pStaged = staged.Entries();
     for (std::size_t i = 0; i < staged.Places(); ++i) {
         if (!IsHole(pStaged[i])) {
-            Attach(pool, Places(), std::move(pStaged[i]), nDepth);
+            Attach(pool, Places(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), nDepth);
         }
-        pStaged[i].~Entry();
     }
     staged.m_pBlock->nPlaces = 0;
     FreeBlock(pool, staged.m_pBlock);
@@ -264,9 +258,8 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
 void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
     Entry* pEntries = Entries();
     // The child dies once the list is whole again.
-    const Entry removed = std::move(pEntries[nPlace]);
+    const zrOwnedElement removed(pEntries[nPlace], zrElementDeleter{&pool});
     if (nPlace + 1 == Places()) {
-        pEntries[nPlace].~Entry();
         --m_pBlock->nPlaces;
         DropTrailingHoles(pool);
     } else {
@@ -281,7 +274,7 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
 void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
     Entry* pEntries = Entries();
     while (m_pBlock->nPlaces > 0 && IsHole(pEntries[m_pBlock->nPlaces - 1])) {
-        pEntries[--m_pBlock->nPlaces].~Entry();
+        --m_pBlock->nPlaces;
         --m_pBlock->nHoles;
     }
     if (DescentList* pDescents = Descents(pool)) {
@@ -299,14 +292,9 @@ void zrChildList::SqueezeOutHoles(const zrPool& pool) noexcept {
         if (IsHole(pEntries[nFrom])) {
             continue;
         }
-        if (nTo != nFrom) {
-            pEntries[nTo] = std::move(pEntries[nFrom]);
-        }
+        pEntries[nTo] = pEntries[nFrom];
         pEntries[nTo]->m_nSlot = static_cast<std::uint32_t>(nTo);
         ++nTo;
-    }
-    for (std::size_t nRest = nTo; nRest < Places(); ++nRest) {
-        pEntries[nRest].~Entry();
     }
     m_pBlock->nPlaces = static_cast<std::uint32_t>(nTo);
     m_pBlock->nHoles = 0;
@@ -324,7 +312,7 @@ bool zrChildList::RemoveNamed(zrPool& pool, const std::string& strName) noexcept
     for (std::size_t nPlace = 0; nPlace < Places(); ++nPlace) {
         Entry& entry = pEntries[nPlace];
         if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
-            const Entry removed = std::move(entry);
+            const zrOwnedElement removed(entry, zrElementDeleter{&pool});
             entry = Hole(removed->m_nLengthIndex);
             ++m_pBlock->nHoles;
             bRemoved = true;
@@ -389,14 +377,14 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
                 }
             }
             for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
-                const Entry& entry = Entries()[nPlace];
+                const Entry entry = Entries()[nPlace];
                 if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
                     // A walk asks for the child behind next: its memory is
                     // on the way while the host works on this one.
                     if (nPlace + 1 < nPlaces && !IsHole(Entries()[nPlace + 1])) {
-                        __builtin_prefetch(Entries()[nPlace + 1].get());
+                        __builtin_prefetch(Entries()[nPlace + 1]);
                     }
-                    return entry.get();
+                    return entry;
                 }
             }
         }
@@ -418,7 +406,7 @@ bool zrChildList::Consistent(const zrPool& pool) const {
     const std::size_t nPlaces = Places();
     std::size_t nHoles = 0;
     for (std::size_t nPlace = 0; nPlace < nPlaces; ++nPlace) {
-        const Entry& entry = Entries()[nPlace];
+        const Entry entry = Entries()[nPlace];
         if (IsHole(entry)) {
             ++nHoles;
         } else if (entry->m_nSlot != nPlace) {

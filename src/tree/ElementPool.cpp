@@ -218,7 +218,7 @@ void* zrPool::AllocateElementBlock(std::size_t nBytes) {
     return pBlock;
 }
 
-void zrPool::ReleaseElementBlock(void* pBlock, std::size_t) noexcept {
+void zrPool::ReleaseElementBlock(void* pBlock) noexcept {
     --m_nLiveBlocks;
     Push(m_pFreeElements, pBlock, m_nElementBytes);
     Withdraw(pBlock);
@@ -244,10 +244,7 @@ const zrPool::ElementChunk* zrPool::ChunkOf(const void* p) const noexcept {
 
 void zrPool::NoteElement(const zrXmlElement* pElement, bool bLive) noexcept {
     const ElementChunk& chunk = *ChunkOf(pElement);
-    const std::size_t nDistance = Distance(chunk.pFirst, pElement);
-    const std::size_t nBlock = nDistance / m_nElementBytes;
-    // The same for every element: where the control block leaves it.
-    m_nElementOffset = nDistance % m_nElementBytes;
+    const std::size_t nBlock = Distance(chunk.pFirst, pElement) / m_nElementBytes;
     const std::uint64_t nBit = std::uint64_t{1} << (nBlock % kBitsPerWord);
     if (bLive) {
         chunk.pLive[nBlock / kBitsPerWord] |= nBit;
@@ -268,7 +265,7 @@ bool zrPool::HoldsElement(const void* p) const noexcept {
     }
     const std::size_t nDistance = Distance(pChunk->pFirst, p);
     const std::size_t nBlock = nDistance / m_nElementBytes;
-    return nDistance % m_nElementBytes == m_nElementOffset &&
+    return nDistance % m_nElementBytes == 0 &&
            (pChunk->pLive[nBlock / kBitsPerWord] >> (nBlock % kBitsPerWord) & 1) != 0;
 }
 

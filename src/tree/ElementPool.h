@@ -1,6 +1,5 @@
-// The memory of one document's tree: its elements, with the control blocks of
-// their shared ownership, the blocks of their child and attribute lists and
-// their search records.
+// The memory of one document's tree: its elements, the blocks of their child
+// and attribute lists and their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
 // destroyed; a released block goes on a free list of its size and is handed
 // out again. Nothing is shared between pools.
@@ -10,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 class zrXmlElement;
@@ -30,11 +27,11 @@ public:
     void* Allocate(std::size_t nBytes);
     void Release(void* pBlock, std::size_t nBytes) noexcept;
 
-    // The blocks of the elements, each holding an element and the control
-    // block of its shared ownership. They lie in chunks of their own, so that
-    // an address can be told to be an element of this pool without reading it.
+    // The blocks of the elements, all of one size. They lie in chunks of
+    // their own, so that an address can be told to be an element of this
+    // pool without reading it.
     void* AllocateElementBlock(std::size_t nBytes);
-    void ReleaseElementBlock(void* pBlock, std::size_t nBytes) noexcept;
+    void ReleaseElementBlock(void* pBlock) noexcept;
     // An element was constructed in, or is about to leave, one of them.
     void NoteElement(const zrXmlElement* pElement, bool bLive) noexcept;
     // Whether p is the address of a live element of this pool. Only the
@@ -97,8 +94,7 @@ private:
     void* m_pFreeElements = nullptr;
     unsigned char* m_pElementCarve = nullptr;
     unsigned char* m_pElementCarveEnd = nullptr;
-    std::size_t m_nElementBytes = 0;   // the size of an element block, set by the first
-    std::size_t m_nElementOffset = 0;  // where the element lies in its block
+    std::size_t m_nElementBytes = 0;  // the size of an element block, set by the first
     std::size_t m_nNextElementBlocks;
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
@@ -121,54 +117,10 @@ void zrPool::DissolveElements(Visit visit) noexcept {
         for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
             for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {
                 const auto nBlock = nWord * kBitsPerWord + static_cast<std::size_t>(__builtin_ctzll(nLive));
-                visit(*reinterpret_cast<zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes + m_nElementOffset));
+                visit(*reinterpret_cast<zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes));
             }
         }
     }
 }
-
-// The allocator std::allocate_shared is given for an element. The shared
-// ownership's control block and the element come from one element block, and
-// the pool learns from construct and destroy where the element lives.
-template <class T>
-class zrElementAllocator {
-public:
-    using value_type = T;
-
-    explicit zrElementAllocator(zrPool& pool) noexcept : m_pPool(&pool) {}
-    template <class U>
-    zrElementAllocator(const zrElementAllocator<U>& other) noexcept : m_pPool(other.Pool()) {}
-
-    T* allocate(std::size_t n) { return static_cast<T*>(m_pPool->AllocateElementBlock(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { m_pPool->ReleaseElementBlock(p, n * sizeof(T)); }
-
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        if constexpr (std::is_same<U, zrXmlElement>::value) {
-            m_pPool->NoteElement(p, true);
-        }
-    }
-    template <class U>
-    void destroy(U* p) noexcept {
-        if constexpr (std::is_same<U, zrXmlElement>::value) {
-            m_pPool->NoteElement(p, false);
-        }
-        p->~U();
-    }
-
-    zrPool* Pool() const noexcept { return m_pPool; }
-    template <class U>
-    bool operator==(const zrElementAllocator<U>& other) const noexcept {
-        return m_pPool == other.Pool();
-    }
-    template <class U>
-    bool operator!=(const zrElementAllocator<U>& other) const noexcept {
-        return m_pPool != other.Pool();
-    }
-
-private:
-    zrPool* m_pPool;
-};
 
 #endif

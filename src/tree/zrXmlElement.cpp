@@ -7,7 +7,7 @@
 #include "zrXMLParser.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
-// kept aside, and the rest fills 112 bytes, 136 with the control block.
+// kept aside, and the rest fills 112 bytes.
 static_assert(sizeof(zrXmlElement) <= 112, "an element stays compact");
 
 zrXmlElement::zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue)
@@ -31,9 +31,7 @@ zrXmlElement::~zrXmlElement() {
 
 // The tree's elements are destroyed as they lie in the pool's chunks, each
 // with its child list given up unopened, so that no owner is followed to the
-// next and the memory is read in order. The entries of the lists, the shared
-// ownership of each element, go with the chunks: nothing outside the tree
-// holds one.
+// next and the memory is read in order.
 void zrXmlElement::ReleaseTree() noexcept {
     zrPool& pool = *m_pPool;
     m_vrChildElement.Abandon(pool);
@@ -43,9 +41,18 @@ void zrXmlElement::ReleaseTree() noexcept {
     });
 }
 
-std::shared_ptr<zrXmlElement> zrXmlElement::NewElement(std::string strName, zrXmlValue ElementValue) const {
-    return std::allocate_shared<zrXmlElement>(zrElementAllocator<zrXmlElement>(*m_pPool), *m_pPool, std::move(strName),
-                                              std::move(ElementValue));
+void zrElementDeleter::operator()(zrXmlElement* pElement) const noexcept {
+    pPool->NoteElement(pElement, false);
+    pElement->~zrXmlElement();
+    pPool->ReleaseElementBlock(pElement);
+}
+
+zrOwnedElement zrXmlElement::NewElement(std::string strName, zrXmlValue ElementValue) const {
+    zrPool& pool = *m_pPool;
+    auto* pElement = ::new (pool.AllocateElementBlock(sizeof(zrXmlElement)))
+        zrXmlElement(pool, std::move(strName), std::move(ElementValue));
+    pool.NoteElement(pElement, true);
+    return zrOwnedElement(pElement, zrElementDeleter{&pool});
 }
 
 zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement(std::string(), zrXmlValue())); }
@@ -88,11 +95,11 @@ std::string zrXmlElement::GetElementName() { return m_strElementName; }
 ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_FORM)
 #undef ZR_DEFINE_OWN_VALUE_FORM
 
-zrXmlElement& zrXmlElement::AddElement(std::shared_ptr<zrXmlElement> setChildElement) {
+zrXmlElement& zrXmlElement::AddElement(zrOwnedElement setChildElement) {
     return InsertElement(m_vrChildElement.EndPlace(), std::move(setChildElement));
 }
 
-zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement) {
+zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, zrOwnedElement setChildElement) {
     return m_vrChildElement.Attach(*m_pPool, nPlace, std::move(setChildElement), m_nDepthIndex + 1);
 }
 
