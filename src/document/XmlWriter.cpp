@@ -44,7 +44,7 @@ private:
             NewLine();
         }
         m_strOut += '<';
-        m_strOut += CText(element.Name());
+        m_strOut += element.Name().CView();
         m_bStartTagOpen = true;
         m_bFirstElement = false;
         ++m_nLevel;
@@ -52,7 +52,7 @@ private:
         if (!element.Text().empty()) {
             m_nTextLevel = m_nLevel - 1;
             SealStartTag();
-            WriteEscaped(CText(element.Text()), false);
+            WriteEscaped(element.Text().CView(), false);
         }
     }
 
@@ -65,7 +65,7 @@ private:
                 NewLine();
             }
             m_strOut += "</";
-            m_strOut += CText(element.Name());
+            m_strOut += element.Name().CView();
             m_strOut += '>';
         }
         if (m_nTextLevel == m_nLevel) {
@@ -92,17 +92,17 @@ private:
     void WriteAttributesPairwise(const zrAttributeList& attributes) {
         const std::size_t n = attributes.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view name = CText(attributes[i].Name());
+            const std::string_view name = attributes[i].Name().CView();
             bool bSeen = false;
             for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                bSeen = CText(attributes[j].Name()) == name;
+                bSeen = attributes[j].Name().CView() == name;
             }
             if (bSeen) {
                 continue;
             }
             std::size_t nLast = i;
             for (std::size_t j = i + 1; j < n; ++j) {
-                if (CText(attributes[j].Name()) == name) {
+                if (attributes[j].Name().CView() == name) {
                     nLast = j;
                 }
             }
@@ -124,14 +124,14 @@ private:
         std::vector<Entry> sorted;
         sorted.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            sorted.push_back({Head(CText(attributes[i].Name())), i});
+            sorted.push_back({Head(attributes[i].Name().CView()), i});
         }
         std::sort(sorted.begin(), sorted.end(), [&attributes](const Entry& left, const Entry& right) {
             if (left.nHead != right.nHead) {
                 return left.nHead < right.nHead;
             }
             const int nOrder =
-                CText(attributes[left.nPosition].Name()).compare(CText(attributes[right.nPosition].Name()));
+                attributes[left.nPosition].Name().CView().compare(attributes[right.nPosition].Name().CView());
             return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
         });
         // valueAt[i] is the record whose value the name at position i prints
@@ -139,9 +139,9 @@ private:
         std::vector<std::size_t> valueAt(n, kSkipped);
         for (std::size_t nGroup = 0; nGroup < n;) {
             std::size_t nEnd = nGroup + 1;
-            const std::string_view name = CText(attributes[sorted[nGroup].nPosition].Name());
+            const std::string_view name = attributes[sorted[nGroup].nPosition].Name().CView();
             while (nEnd < n && sorted[nEnd].nHead == sorted[nGroup].nHead &&
-                   CText(attributes[sorted[nEnd].nPosition].Name()) == name) {
+                   attributes[sorted[nEnd].nPosition].Name().CView() == name) {
                 ++nEnd;
             }
             valueAt[sorted[nGroup].nPosition] = sorted[nEnd - 1].nPosition;
@@ -149,7 +149,7 @@ private:
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (valueAt[i] != kSkipped) {
-                WriteAttribute(CText(attributes[i].Name()), attributes[valueAt[i]]);
+                WriteAttribute(attributes[i].Name().CView(), attributes[valueAt[i]]);
             }
         }
     }
@@ -164,11 +164,11 @@ private:
         return nHead;
     }
 
-    void WriteAttribute(std::string_view name, const zrAttribute& valued) {
+    void WriteAttribute(std::string_view name, const zrAttributeRecord& valued) {
         m_strOut += ' ';
         m_strOut += name;
         m_strOut += "=\"";
-        WriteEscaped(CText(valued.GetAttributeValue().Text()), true);
+        WriteEscaped(valued.Value().CView(), true);
         m_strOut += '"';
     }
 

@@ -76,9 +76,11 @@ zrPool::~zrPool() {
     }
 }
 
-// The block becomes the memory checkers' allocated block.
-void zrPool::Announce(void* pBlock, std::size_t nBytes) const noexcept {
+// The first nBytes of the block become the memory checkers' allocated block;
+// the rest of its class stays out of bounds.
+void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
 #if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(pBlock, nClassBytes);
     ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
@@ -86,6 +88,7 @@ void zrPool::Announce(void* pBlock, std::size_t nBytes) const noexcept {
 #endif
     static_cast<void>(pBlock);
     static_cast<void>(nBytes);
+    static_cast<void>(nClassBytes);
 }
 
 void zrPool::Withdraw(void* pBlock) const noexcept {
@@ -129,7 +132,7 @@ void* zrPool::Carve(std::size_t nBytes) {
         const auto nLeft = static_cast<std::size_t>(m_pCarveEnd - m_pCarve);
         if (nLeft >= kGranule) {
             const std::size_t nClass = std::min(nLeft / kGranule, kClasses) - 1;
-            Announce(m_pCarve, (nClass + 1) * kGranule);
+            Announce(m_pCarve, (nClass + 1) * kGranule, (nClass + 1) * kGranule);
             Push(m_FreeBlocks[nClass], m_pCarve, (nClass + 1) * kGranule);
             Withdraw(m_pCarve);
         }
@@ -152,7 +155,7 @@ void* zrPool::Allocate(std::size_t nBytes) {
     const std::size_t nClass = ClassOf(nBytes);
     const std::size_t nClassBytes = (nClass + 1) * kGranule;
     void* pBlock = m_FreeBlocks[nClass] != nullptr ? Pop(m_FreeBlocks[nClass], nClassBytes) : Carve(nClassBytes);
-    Announce(pBlock, nClassBytes);
+    Announce(pBlock, nBytes, nClassBytes);
     ++m_nLiveBlocks;
     return pBlock;
 }
@@ -213,7 +216,7 @@ void* zrPool::AllocateElementBlock(std::size_t nBytes) {
         pBlock = m_pElementCarve;
         m_pElementCarve += m_nElementBytes;
     }
-    Announce(pBlock, m_nElementBytes);
+    Announce(pBlock, m_nElementBytes, m_nElementBytes);
     ++m_nLiveBlocks;
     return pBlock;
 }

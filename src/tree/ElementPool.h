@@ -23,9 +23,12 @@ public:
     zrPool& operator=(const zrPool&) = delete;
 
     // A block of nBytes (more than 0), aligned for any type of the tree;
-    // one larger than 512 bytes comes from the heap.
+    // one larger than 512 bytes comes from the heap. The memory checkers
+    // see exactly nBytes handed out.
     void* Allocate(std::size_t nBytes);
     void Release(void* pBlock, std::size_t nBytes) noexcept;
+    // Whether a block of nBytes comes from the pool's chunks.
+    static bool Pooled(std::size_t nBytes) noexcept { return nBytes <= kLargestPooled; }
 
     // The blocks of the elements, all of one size. They lie in chunks of
     // their own, so that an address can be told to be an element of this
@@ -50,6 +53,7 @@ public:
     // only goes back with the pool's chunks. For the end of a document.
     template <class Visit>
     void DissolveElements(Visit visit) noexcept;
+    bool Dissolved() const noexcept { return m_bDissolved; }
 
     // From now on every block that is not handed out again comes from a
     // chunk of its own, and what the current chunks have left is set aside
@@ -80,7 +84,7 @@ private:
     const ElementChunk* ChunkOf(const void* p) const noexcept;
     static void* Pop(void*& pHead, std::size_t nBytes) noexcept;
     static void Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept;
-    void Announce(void* pBlock, std::size_t nBytes) const noexcept;
+    void Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
     void Withdraw(void* pBlock) const noexcept;
 
     void* m_FreeBlocks[kClasses] = {};

@@ -3,23 +3,31 @@
 // child list.
 #include <climits>
 #include <cstdint>
+#include <new>
 
 #include "zrXMLParser.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
-// kept aside, and the rest fills 112 bytes.
-static_assert(sizeof(zrXmlElement) <= 112, "an element stays compact");
+// kept aside, and the rest fills 64 bytes.
+static_assert(sizeof(zrXmlElement) <= 64, "an element stays compact");
 
-zrXmlElement::zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue)
-    : m_ElementValue(std::move(ElementValue)), m_pPool(&pool) {
-    SetElementName(std::move(strName));
+zrXmlElement::zrXmlElement(zrPool& pool, std::string_view name, std::string_view value) : m_pPool(&pool) {
+    m_strElementName.Assign(pool, name);
+    try {
+        m_ElementValue.Assign(pool, value);
+    } catch (...) {
+        m_strElementName.Release(pool);
+        throw;
+    }
 }
 
-// Only an element with a pool can have made lists or search cursors.
+// Only an element with a pool can have made texts, lists or search cursors.
 zrXmlElement::~zrXmlElement() {
     if (m_pPool == nullptr) {
         return;
     }
+    m_strElementName.Release(*m_pPool);
+    m_ElementValue.Release(*m_pPool);
     m_vrChildElement.Release(*m_pPool);
     m_vrAttribute.Release(*m_pPool);
     if (zrSearchCursors* pSearch = Search()) {
@@ -47,53 +55,76 @@ void zrElementDeleter::operator()(zrXmlElement* pElement) const noexcept {
     pPool->ReleaseElementBlock(pElement);
 }
 
-zrOwnedElement zrXmlElement::NewElement(std::string strName, zrXmlValue ElementValue) const {
+zrOwnedElement zrXmlElement::NewElement(std::string_view name, std::string_view value) const {
     zrPool& pool = *m_pPool;
-    auto* pElement = ::new (pool.AllocateElementBlock(sizeof(zrXmlElement)))
-        zrXmlElement(pool, std::move(strName), std::move(ElementValue));
+    void* pBlock = pool.AllocateElementBlock(sizeof(zrXmlElement));
+    zrXmlElement* pElement = nullptr;
+    try {
+        pElement = ::new (pBlock) zrXmlElement(pool, name, value);
+    } catch (...) {
+        pool.ReleaseElementBlock(pBlock);
+        throw;
+    }
     pool.NoteElement(pElement, true);
     return zrOwnedElement(pElement, zrElementDeleter{&pool});
 }
 
-zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement(std::string(), zrXmlValue())); }
-
-void zrXmlElement::AppendReadAttribute(std::string_view name, std::string&& strValue) {
-    m_vrAttribute.Append(*m_pPool, std::string(name), zrXmlValue(std::move(strValue)));
-}
+zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement({}, {})); }
 
 void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
     m_vrAttribute.Reserve(*m_pPool, staged.m_vrAttribute.size());
     m_vrChildElement.Reserve(*m_pPool, staged.m_vrChildElement.size());
 
-    static_assert(std::is_nothrow_move_assignable<std::string>::value &&
-                      std::is_nothrow_move_constructible<zrAttribute>::value &&
-                      std::is_nothrow_move_assignable<zrXmlValue>::value,
-                  "the merge is committed with moves that can't throw");
-    m_strElementName = std::move(staged.m_strElementName);
+    m_strElementName.Take(*m_pPool, staged.m_strElementName);
     if (bValue) {
-        m_ElementValue = std::move(staged.m_ElementValue);
+        m_ElementValue.Take(*m_pPool, staged.m_ElementValue);
     }
     m_vrAttribute.AppendAll(*m_pPool, std::move(staged.m_vrAttribute));
     m_vrChildElement.AppendAll(*m_pPool, std::move(staged.m_vrChildElement), m_nDepthIndex + 1);
 }
 
 int zrXmlElement::SetElementName(std::string strName) {
-    m_strElementName = std::move(strName);
+    m_strElementName.Assign(*m_pPool, strName);
     return 1;
 }
 
-std::string zrXmlElement::GetElementName() { return m_strElementName; }
+std::string zrXmlElement::GetElementName() { return m_strElementName.String(); }
 
-// The value setter's own status is not passed on: a failed conversion keeps
-// the old text and still reports 1.
-#define ZR_DEFINE_OWN_VALUE_FORM(Type, Word)                      \
+int zrXmlElement::SetElementValue(const std::string& ElementValue) {
+    m_ElementValue.Assign(*m_pPool, ElementValue);
+    return 1;
+}
+
+// The date/time form keeps the text, as zrXmlValue's setter does.
+int zrXmlElement::SetElementValue(const SYSTEMTIME&) { return 1; }
+
+// Like the value's own numeric setters, this one catches a failure to render
+// the number or to find memory for its text, and keeps the old text.
+template <class T>
+void zrXmlElement::SetNumberValue(const T& ElementValue) noexcept {
+    try {
+        zrXmlValue rendered;
+        if (rendered.SetXmlValue(ElementValue) != 0) {
+            m_ElementValue.Assign(*m_pPool, rendered.Text(), false);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The setter's own status is not passed on: a failed conversion keeps the old
+// text and still reports 1.
+#define ZR_DEFINE_NUMBER_VALUE_FORM(Type, Word)                   \
     int zrXmlElement::SetElementValue(const Type& ElementValue) { \
-        m_ElementValue.SetXmlValue(ElementValue);                 \
+        SetNumberValue(ElementValue);                             \
         return 1;                                                 \
-    }                                                             \
-    Type zrXmlElement::GetElement##Word() { return m_ElementValue.GetXmlValue##Word(); }
-ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_FORM)
-#undef ZR_DEFINE_OWN_VALUE_FORM
+    }
+ZR_NUMBER_FORMS(ZR_DEFINE_NUMBER_VALUE_FORM)
+#undef ZR_DEFINE_NUMBER_VALUE_FORM
+
+#define ZR_DEFINE_OWN_VALUE_READ(Type, Word) \
+    Type zrXmlElement::GetElement##Word() { return TextAs##Word(m_ElementValue.View()); }
+ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_READ)
+#undef ZR_DEFINE_OWN_VALUE_READ
 
 zrXmlElement& zrXmlElement::AddElement(zrOwnedElement setChildElement) {
     return InsertElement(m_vrChildElement.EndPlace(), std::move(setChildElement));
