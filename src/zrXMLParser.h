@@ -316,8 +316,11 @@ public:
     void RemoveAt(zrPool& pool, std::size_t nPlace) noexcept;
     // Destroys every child of that name; false when there was none.
     bool RemoveNamed(zrPool& pool, const std::string& strName) noexcept;
-    // Appends every child of staged, in order, as Attach appends; room for
-    // them was made with Reserve. staged is left empty.
+    // Makes room so that AppendAll of staged can't fail.
+    void ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth);
+    // Appends every child of staged, in order, as Attach appends them at
+    // depth nDepth; room for them was made with ReserveFor. staged is left
+    // empty.
     void AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept;
     // Destroys every child with its subtree, without recursing per level, and
     // gives the block back.
@@ -361,6 +364,7 @@ private:
 
     std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
+    bool TakesOver(const zrChildList& staged, int nDepth) const;
     DescentList* Descents(const zrPool& pool) const;
     DescentList& MakeDescents(zrPool& pool);
     int Position(std::size_t nPlace) const;

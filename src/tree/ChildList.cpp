@@ -237,8 +237,28 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedEleme
     return attached;
 }
 
+// An empty list takes over a staged block that was only appended to, at the
+// same depth: its children already have the indices and places that
+// appending them one by one would give.
+bool zrChildList::TakesOver(const zrChildList& staged, int nDepth) const {
+    return Places() == 0 && staged.m_pBlock != nullptr && staged.m_pBlock->nHoles == 0 &&
+           staged.m_pBlock->nDescents == 0 && staged.Places() > 0 && staged.Entries()[0]->m_nDepthIndex == nDepth;
+}
+
+void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth) {
+    if (!TakesOver(staged, nDepth)) {
+        Reserve(pool, staged.size());
+    }
+}
+
 void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept {
     if (staged.m_pBlock == nullptr) {
+        return;
+    }
+    if (TakesOver(staged, nDepth)) {
+        Abandon(pool);
+        m_pBlock = staged.m_pBlock;
+        staged.m_pBlock = nullptr;
         return;
     }
     Entry* pStaged = staged.Entries();

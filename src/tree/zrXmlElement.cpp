@@ -73,7 +73,7 @@ zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement({},
 
 void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
     m_vrAttribute.Reserve(*m_pPool, staged.m_vrAttribute.size());
-    m_vrChildElement.Reserve(*m_pPool, staged.m_vrChildElement.size());
+    m_vrChildElement.ReserveFor(*m_pPool, staged.m_vrChildElement, m_nDepthIndex + 1);
 
     m_strElementName.Take(*m_pPool, staged.m_strElementName);
     if (bValue) {

@@ -63,6 +63,7 @@ private:
     static constexpr std::size_t kMostInline = sizeof(std::uintptr_t) - 1;
 
     static std::size_t BlockBytes(std::size_t nLength) { return sizeof(Block) + nLength; }
+    static std::uintptr_t Packed(const char* p, std::size_t n) noexcept;
     Block* Pooled() const noexcept {
         return (m_nWord & kInline) == 0 ? reinterpret_cast<Block*>(m_nWord & ~kTags) : nullptr;
     }
