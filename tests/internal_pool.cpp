@@ -138,16 +138,36 @@ TEST(Pool, ReleasedBlocksAreFencedForTheCheckers) {
     EXPECT_TRUE(Fenced(p + 56));
 }
 
+// A text's block is fenced from the byte behind its text on, and the whole
+// block once a new text replaced it; the memory of the replaced text serves
+// the next text of its size.
+TEST(Pool, TextBlocksAreFencedForTheCheckers) {
+    if (!UnderChecker()) {
+        GTEST_SKIP() << "neither AddressSanitizer nor valgrind is watching";
+    }
+    zrXMLParser document;
+    auto* child = static_cast<zrXmlElement*>(document.GetRootElement()->AddChildElement("c", std::string(20, 'v')));
+    const char* pText = child->Text().View().data();
+    EXPECT_FALSE(Fenced(pText + 12));
+    EXPECT_TRUE(Fenced(pText + 20)) << "the bytes behind a text are not its own";
+    child->SetElementValue(std::string(40, 'w'));
+    EXPECT_TRUE(Fenced(pText));
+    child->SetElementName(std::string(20, 'n'));
+    EXPECT_EQ(child->Name().View().data(), pText);
+    EXPECT_FALSE(Fenced(pText));
+}
+
 // A tree with a hole in the root's list, a child inserted in front of older
-// ones (a descent), a child with attributes and a grandchild, and cursors on
-// the root and on that grandchild only, which a first search of its parent
-// returns and so resets.
+// ones (a descent), a child with attributes and a grandchild, cursors on the
+// root and on that grandchild only, which a first search of its parent
+// returns and so resets, and a last child with a long text.
 struct Fixture {
     zrXMLParser document;
     iXmlElement* root = document.GetCreateRootElement("r");
     iXmlElement* first = nullptr;
     iXmlElement* third = nullptr;
     iXmlElement* grandchild = nullptr;
+    iXmlElement* leaf = nullptr;
 
     Fixture() {
         first = root->AddChildElement("a");
@@ -161,6 +181,7 @@ struct Fixture {
         grandchild->AddChildElement("b");
         grandchild->FindChildElement("b");
         root->FindChildElement("a");
+        leaf = root->AddChildElement("c", std::string(100, 'v'));
     }
 
     // The tree as printed, and the walks: first the two searched last, which
@@ -224,6 +245,8 @@ struct Fixture {
 struct PoolRow {
     const char* title;
     std::function<void(Fixture&)> op;
+    // A numeric value setter that keeps the old text when it gets no block.
+    bool bAbsorbs = false;
 };
 
 // Each operation runs on a fresh fixture whose pool takes a chunk of its own
@@ -244,6 +267,20 @@ TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
         {"first offspring search of an element that hits", [](Fixture& f) { f.third->FindOffspringElement("b"); }},
         {"read into the root after a removal",
          [](Fixture& f) { f.document.Parser("<q z='1'><a><b/></a><b>text</b></q>"); }},
+        // Texts of eight bytes and more take a block of the pool.
+        {"rename to a long name", [](Fixture& f) { f.third->SetElementName(std::string(30, 'n')); }},
+        {"set a long value", [](Fixture& f) { f.third->SetElementValue(std::string(30, 'v')); }},
+        {"set a long value over a long value", [](Fixture& f) { f.leaf->SetElementValue(std::string(30, 'w')); }},
+        {"set a number with a long text form", [](Fixture& f) { f.first->SetElementValue(-1.25e-300); }, true},
+        {"add a child with a long name and value",
+         [](Fixture& f) { f.root->AddChildElement(std::string(20, 'c'), std::string(600, 'v')); }},
+        {"add an attribute with a long name", [](Fixture& f) { f.third->AddAttribute(std::string(20, 'k'), 7); }},
+        {"read long names, values and attributes, some decoded",
+         [](Fixture& f) {
+             f.document.Parser(
+                 "<q-with-a-long-name long-attribute='a long &amp; decoded value'>"
+                 "<a>a long text\r\nwith a line end</a><b-long-name/></q-with-a-long-name>");
+         }},
     };
     for (const PoolRow& row : rows) {
         SCOPED_TRACE(row.title);
@@ -276,7 +313,10 @@ TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
                         }
                         bReached = failing.Reached();
                     }
-                    EXPECT_EQ(f.Probe(), bThrew ? strBefore : strAfter);
+                    const std::string strProbe = f.Probe();
+                    if (bThrew || !row.bAbsorbs || strProbe != strBefore) {
+                        EXPECT_EQ(strProbe, bThrew ? strBefore : strAfter);
+                    }
                 }
                 EXPECT_EQ(LiveAllocations(), nLiveBefore);
                 if (!bReached || HasFailure()) {
