@@ -2,7 +2,8 @@
 // told to be a live element of the pool without being read, the memory
 // checkers see released blocks as freed memory, an operation whose pool block
 // can't be had changes nothing, and a document that keeps creating and
-// removing elements does not grow.
+// removing elements, reading and removing texts, or setting one value does not
+// grow.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -356,6 +357,53 @@ TEST(HeavyPool, CreatingAndRemovingKeepsTheHeapFlat) {
     const std::size_t nAfterMillion = HeapInUse();
     EXPECT_LE(nAfterMillion, nAfterThousand + nAfterThousand / 10);
     EXPECT_GE(nAfterMillion + nAfterThousand / 10, nAfterThousand);
+}
+
+// The same for a document that reads a text of about 100 KB, its names and
+// values in many lengths, removes all that it read, and reads it again.
+TEST(HeavyPool, ReadingAndRemovingKeepsTheHeapFlat) {
+    std::string strXml = "<doc a='first &amp; only' b='" + std::string(300, 'b') + "'>the text of the document";
+    for (int i = 0; strXml.size() < 100000; ++i) {
+        strXml += "<item id='" + std::to_string(i) + "' note='" + std::string(static_cast<std::size_t>(i % 70), 'n') +
+                  "'>" + std::string(static_cast<std::size_t>(i * 7 % 600), 'v') + "<leaf-" + std::to_string(i % 9) +
+                  ">&lt;" + std::to_string(i) + "&gt;</leaf-" + std::to_string(i % 9) + "></item>";
+    }
+    strXml += "</doc>";
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* root = parser.GetRootElement();
+    std::size_t nAfterTen = 0;
+    for (int nRound = 1; nRound <= 10000; ++nRound) {
+        ASSERT_EQ(parser.Parser(strXml), 1);
+        ASSERT_EQ(root->RemoveChildElement("item"), 1);
+        ASSERT_EQ(root->RemoveAttribute("a") + root->RemoveAttribute("b"), 2);
+        if (nRound == 10) {
+            nAfterTen = HeapInUse();
+        }
+    }
+    EXPECT_EQ(parser.GetXml(), "<doc>the text of the document</doc>\n");
+    const std::size_t nAfterAll = HeapInUse();
+    EXPECT_LE(nAfterAll, nAfterTen + nAfterTen / 10);
+    EXPECT_GE(nAfterAll + nAfterTen / 10, nAfterTen);
+}
+
+// And for one value set a million times to texts of changing lengths, short
+// and long, inside the pool's blocks and past them.
+TEST(HeavyPool, SettingAValueAgainKeepsTheHeapFlat) {
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* element = parser.GetCreateRootElement("soak")->AddChildElement("value");
+    const std::string strLongest(1000, 'v');
+    std::size_t nAfterTen = 0;
+    for (int nRound = 1; nRound < 1000000; ++nRound) {
+        const std::size_t nLength = static_cast<std::size_t>(nRound) * 7919 % strLongest.size();
+        element->SetElementValue(strLongest.substr(0, nLength));
+        if (nRound == 10) {
+            nAfterTen = HeapInUse();
+        }
+    }
+    EXPECT_EQ(element->GetElementString(), strLongest.substr(0, std::size_t{999999} * 7919 % strLongest.size()));
+    const std::size_t nAfterAll = HeapInUse();
+    EXPECT_LE(nAfterAll, nAfterTen + nAfterTen / 10);
+    EXPECT_GE(nAfterAll + nAfterTen / 10, nAfterTen);
 }
 
 }  // namespace

@@ -91,6 +91,19 @@ void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes)
     static_cast<void>(nClassBytes);
 }
 
+void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
+#if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(pBlock, nClassBytes);
+    ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nBytes);
+#endif
+    static_cast<void>(pBlock);
+    static_cast<void>(nBytes);
+    static_cast<void>(nClassBytes);
+}
+
 void zrPool::Withdraw(void* pBlock) const noexcept {
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_MEMPOOL_FREE(this, pBlock);

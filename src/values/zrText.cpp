@@ -22,24 +22,36 @@ std::uintptr_t zrText::Packed(const char* p, std::size_t n) noexcept {
 
 void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
     const std::size_t nLength = text.size();
-    std::uintptr_t nWord = 0;
-    if (nLength > 0 && nLength <= kMostInline) {
-        nWord = Packed(text.data(), nLength) << 8 | nLength << 1 | kInline;
-    } else if (nLength > kMostInline) {
-        const std::size_t nBytes = BlockBytes(nLength);
-        auto* pBlock = static_cast<Block*>(pool.Allocate(nBytes));
-        pBlock->nLength = nLength;
-        std::memcpy(pBlock + 1, text.data(), nLength);
-        nWord = reinterpret_cast<std::uintptr_t>(pBlock);
-        if (bMayHoldZero && std::memchr(text.data(), '\0', nLength) != nullptr) {
-            nWord |= kHoldsZero;
-        }
-        if (!zrPool::Pooled(nBytes)) {
-            nWord |= kHeap;
-        }
+    if (nLength <= kMostInline) {
+        const std::uintptr_t nWord = nLength == 0 ? 0 : Packed(text.data(), nLength) << 8 | nLength << 1 | kInline;
+        Release(pool);
+        m_nWord = nWord;
+        return;
     }
+    const std::uintptr_t nZero = bMayHoldZero && std::memchr(text.data(), '\0', nLength) != nullptr ? kHoldsZero : 0;
+    Block* pBlock = Pooled();
+    if (pBlock != nullptr && nLength <= pBlock->nRoom) {
+        const bool bPooled = (m_nWord & kHeap) == 0;
+        const std::size_t nClassBytes = BlockBytes(pBlock->nRoom);
+        if (bPooled) {
+            pool.Refit(pBlock, BlockBytes(std::max(nLength, pBlock->nLength)), nClassBytes);
+        }
+        std::memmove(pBlock + 1, text.data(), nLength);
+        pBlock->nLength = nLength;
+        if (bPooled) {
+            pool.Refit(pBlock, BlockBytes(nLength), nClassBytes);
+        }
+        m_nWord = (m_nWord & ~kHoldsZero) | nZero;
+        return;
+    }
+    const std::size_t nBytes = BlockBytes(nLength);
+    const bool bHeap = !zrPool::Pooled(nBytes);
+    auto* pNew = static_cast<Block*>(pool.Allocate(nBytes));
+    pNew->nLength = nLength;
+    pNew->nRoom = bHeap ? nLength : zrPool::ClassBytes(nBytes) - sizeof(Block);
+    std::memcpy(pNew + 1, text.data(), nLength);
     Release(pool);
-    m_nWord = nWord;
+    m_nWord = reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
 }
 
 // Once the document is going, the pool's chunks take its blocks with them:
@@ -49,6 +61,6 @@ void zrText::Release(zrPool& pool) noexcept {
     const bool bHeap = (m_nWord & kHeap) != 0;
     m_nWord = 0;
     if (pBlock != nullptr && (bHeap || !pool.Dissolved())) {
-        pool.Release(pBlock, BlockBytes(pBlock->nLength));
+        pool.Release(pBlock, BlockBytes(pBlock->nRoom));
     }
 }

@@ -12,8 +12,8 @@
 
 // One text as a word: 0 for the empty text; a text of up to seven bytes is
 // kept in the word itself, its length in the low byte and its bytes after
-// it; a longer one is the address of a pool block that holds its length and
-// then its bytes, with tags in the low bits. The word is copied as it is:
+// it; a longer one is the address of a pool block that holds its length, the
+// bytes it has room for and then its bytes, with tags in the low bits. The word is copied as it is:
 // its holder owns the text, gives it back with Release and never copies a
 // handle it still owns.
 class zrText {
@@ -39,9 +39,11 @@ public:
     bool empty() const noexcept { return m_nWord == 0; }
 
     // Replaces the text with a copy of text; bMayHoldZero false promises
-    // that text holds no zero byte. The old block is given back once the new
-    // one is made, so text may be a part of this one. If it throws, the text
-    // is as it was.
+    // that text holds no zero byte. A block with room for it is written
+    // over, as a string keeps its capacity, so that a text set again and
+    // again settles in one block; otherwise the old block is given back once
+    // the new one is made. text may be a part of this one. If it throws, the
+    // text is as it was.
     void Assign(zrPool& pool, std::string_view text, bool bMayHoldZero = true);
     // Gives the memory back; the text is empty afterwards.
     void Release(zrPool& pool) noexcept;
@@ -55,6 +57,7 @@ public:
 private:
     struct Block {
         std::size_t nLength;
+        std::size_t nRoom;
     };
     static constexpr std::uintptr_t kInline = 1;
     static constexpr std::uintptr_t kHoldsZero = 2;  // a block's text holds a zero byte
