@@ -454,9 +454,8 @@ public:
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
 
-    // For the root, as its document is destroyed: every element of the pool
-    // is destroyed where it lies, in the order of memory, without one owner
-    // after another being followed, and the pool gives its chunks back whole.
+    // For the root, as its document is destroyed: the pool gives its memory
+    // back whole, without one element after another being destroyed.
     void ReleaseTree() noexcept;
 
     // Read-only views for the printer, which walks the tree without copying.
@@ -488,6 +487,7 @@ private:
     // it a fresh set.
     zrSearchCursors* Search() const;
     zrSearchCursors& MakeSearch();
+    static void DestroySearch(zrPool& pool, void* pRecord) noexcept;
     iXmlElement* AddChild(const std::string& strElementName, std::string_view value);
     iXmlElement* InsertChild(const std::string& strElementName, std::string_view value, iXmlElement* pElement,
                              bool bAfter);

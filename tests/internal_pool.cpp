@@ -387,21 +387,28 @@ TEST(HeavyPool, ReadingAndRemovingKeepsTheHeapFlat) {
 }
 
 // And for one value set a million times to texts of changing lengths, short
-// and long, inside the pool's blocks and past them.
+// and long, inside the pool's blocks and past them. The texts are made
+// first, so that no temporary string of the test lies in the C library's
+// caches when the heap is read.
 TEST(HeavyPool, SettingAValueAgainKeepsTheHeapFlat) {
+    std::vector<std::string> values;
+    for (std::size_t n = 0; n < 1000; ++n) {
+        values.emplace_back(n, 'v');
+    }
+    const auto valueOf = [&values](int nRound) -> const std::string& {
+        return values[static_cast<std::size_t>(nRound) * 7919 % values.size()];
+    };
     KQ::KQ_GXMLParser parser;
     KQ::iXmlElement* element = parser.GetCreateRootElement("soak")->AddChildElement("value");
-    const std::string strLongest(1000, 'v');
     std::size_t nAfterTen = 0;
     for (int nRound = 1; nRound < 1000000; ++nRound) {
-        const std::size_t nLength = static_cast<std::size_t>(nRound) * 7919 % strLongest.size();
-        element->SetElementValue(strLongest.substr(0, nLength));
+        element->SetElementValue(valueOf(nRound));
         if (nRound == 10) {
             nAfterTen = HeapInUse();
         }
     }
-    EXPECT_EQ(element->GetElementString(), strLongest.substr(0, std::size_t{999999} * 7919 % strLongest.size()));
     const std::size_t nAfterAll = HeapInUse();
+    EXPECT_EQ(element->GetElementString(), valueOf(999999));
     EXPECT_LE(nAfterAll, nAfterTen + nAfterTen / 10);
     EXPECT_GE(nAfterAll + nAfterTen / 10, nAfterTen);
 }

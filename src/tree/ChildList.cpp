@@ -25,7 +25,8 @@ zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
         return *pDescents;
     }
     auto pDescents = std::make_unique<DescentList>();
-    m_pBlock->nDescents = pool.AdoptSide(pDescents.get());
+    m_pBlock->nDescents = pool.AdoptSide(
+        pDescents.get(), [](zrPool&, void* pRecord) noexcept { delete static_cast<DescentList*>(pRecord); });
     return *pDescents.release();
 }
 

@@ -3,6 +3,7 @@
 // AddressSanitizer and described to valgrind as freed memory of a memory pool,
 // so that both report any use of them as they would for the heap.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -70,6 +71,11 @@ zrPool::~zrPool() {
 #endif
     for (void* pChunk : m_Chunks) {
         ::operator delete(pChunk);
+    }
+    while (m_pHeapBlocks != nullptr) {
+        HeapLinks* pNext = m_pHeapBlocks->pNext;
+        ::operator delete(m_pHeapBlocks);
+        m_pHeapBlocks = pNext;
     }
     for (const ElementChunk& chunk : m_ElementChunks) {
         ::operator delete(chunk.pLive);
@@ -161,9 +167,18 @@ void* zrPool::Carve(std::size_t nBytes) {
 
 void* zrPool::Allocate(std::size_t nBytes) {
     if (nBytes > kLargestPooled) {
-        void* pBlock = ::operator new(nBytes);
+        if (nBytes > SIZE_MAX - sizeof(HeapLinks)) {
+            throw std::bad_alloc();
+        }
+        auto* pLinks = static_cast<HeapLinks*>(::operator new(sizeof(HeapLinks) + nBytes));
+        pLinks->pPrevious = nullptr;
+        pLinks->pNext = m_pHeapBlocks;
+        if (m_pHeapBlocks != nullptr) {
+            m_pHeapBlocks->pPrevious = pLinks;
+        }
+        m_pHeapBlocks = pLinks;
         ++m_nLiveBlocks;
-        return pBlock;
+        return pLinks + 1;
     }
     const std::size_t nClass = ClassOf(nBytes);
     const std::size_t nClassBytes = (nClass + 1) * kGranule;
@@ -176,7 +191,12 @@ void* zrPool::Allocate(std::size_t nBytes) {
 void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     --m_nLiveBlocks;
     if (nBytes > kLargestPooled) {
-        ::operator delete(pBlock);
+        HeapLinks* pLinks = static_cast<HeapLinks*>(pBlock) - 1;
+        (pLinks->pPrevious != nullptr ? pLinks->pPrevious->pNext : m_pHeapBlocks) = pLinks->pNext;
+        if (pLinks->pNext != nullptr) {
+            pLinks->pNext->pPrevious = pLinks->pPrevious;
+        }
+        ::operator delete(pLinks);
         return;
     }
     if (m_bDissolved) {
@@ -285,11 +305,11 @@ bool zrPool::HoldsElement(const void* p) const noexcept {
            (pChunk->pLive[nBlock / kBitsPerWord] >> (nBlock % kBitsPerWord) & 1) != 0;
 }
 
-std::uint32_t zrPool::AdoptSide(void* pRecord) {
+std::uint32_t zrPool::AdoptSide(void* pRecord, SideDestroy destroy) {
     if (!m_FreeSides.empty()) {
         const std::uint32_t nHandle = m_FreeSides.back();
         m_FreeSides.pop_back();
-        m_Sides[nHandle] = pRecord;
+        m_Sides[nHandle] = {pRecord, destroy};
         return nHandle;
     }
     const std::size_t nHandle = std::max<std::size_t>(m_Sides.size(), 1);
@@ -298,12 +318,22 @@ std::uint32_t zrPool::AdoptSide(void* pRecord) {
     }
     ReserveGrowing(m_Sides, nHandle + 1 - m_Sides.size());
     m_FreeSides.reserve(m_Sides.capacity());
-    m_Sides.resize(nHandle);
-    m_Sides.push_back(pRecord);
+    m_Sides.resize(nHandle, SideRecord{nullptr, nullptr});
+    m_Sides.push_back({pRecord, destroy});
     return static_cast<std::uint32_t>(nHandle);
 }
 
 void zrPool::ForgetSide(std::uint32_t nHandle) noexcept {
-    m_Sides[nHandle] = nullptr;
+    m_Sides[nHandle].pRecord = nullptr;
     m_FreeSides.push_back(nHandle);
+}
+
+void zrPool::Dissolve() noexcept {
+    m_bDissolved = true;
+    for (SideRecord& side : m_Sides) {
+        if (side.pRecord != nullptr) {
+            side.destroy(*this, side.pRecord);
+            side.pRecord = nullptr;
+        }
+    }
 }

@@ -2,7 +2,9 @@
 // and attribute lists and their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
 // destroyed; a released block goes on a free list of its size and is handed
-// out again. Nothing is shared between pools.
+// out again. A block too large for the chunks comes from the heap and is kept
+// on a list of its own, so that the pool can give it back too. Nothing is
+// shared between pools.
 #ifndef ZR_ELEMENT_POOL_H
 #define ZR_ELEMENT_POOL_H
 
@@ -48,16 +50,18 @@ public:
 
     // Side records: state that few elements have, found through a 32-bit
     // handle so that an element spends only that on it; 0 is no record. The
-    // record itself belongs to the caller.
-    std::uint32_t AdoptSide(void* pRecord);
-    void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle]; }
+    // record belongs to the caller, who destroys it with destroy, and so does
+    // Dissolve for every record still held.
+    using SideDestroy = void (*)(zrPool& pool, void* pRecord) noexcept;
+    std::uint32_t AdoptSide(void* pRecord, SideDestroy destroy);
+    void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle].pRecord; }
     void ForgetSide(std::uint32_t nHandle) noexcept;
 
-    // Calls visit(element) for every live element, in the order they lie,
-    // and stops keeping the pool's records: from then on a block released
-    // only goes back with the pool's chunks. For the end of a document.
-    template <class Visit>
-    void DissolveElements(Visit visit) noexcept;
+    // For the end of a document: destroys every side record, and stops
+    // keeping the pool's records. From then on a block released only goes
+    // back with the pool, and the elements need not be destroyed one by one:
+    // all their memory goes with the pool.
+    void Dissolve() noexcept;
     bool Dissolved() const noexcept { return m_bDissolved; }
 
     // From now on every block that is not handed out again comes from a
@@ -90,6 +94,12 @@ private:
     static void* Pop(void*& pHead, std::size_t nBytes) noexcept;
     static void Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept;
     void Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
+    // The links of a block from the heap, in front of it.
+    struct HeapLinks {
+        HeapLinks* pPrevious;
+        HeapLinks* pNext;
+    };
+    static_assert(sizeof(HeapLinks) % alignof(std::max_align_t) == 0, "a block from the heap stays aligned");
     void Withdraw(void* pBlock) const noexcept;
 
     void* m_FreeBlocks[kClasses] = {};
@@ -108,7 +118,13 @@ private:
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
 
-    std::vector<void*> m_Sides;  // by handle; the first is never handed out
+    HeapLinks* m_pHeapBlocks = nullptr;
+
+    struct SideRecord {
+        void* pRecord;
+        SideDestroy destroy;
+    };
+    std::vector<SideRecord> m_Sides;  // by handle; the first is never handed out
     // The handles forgotten, with room for every handle, so that forgetting
     // can't fail.
     std::vector<std::uint32_t> m_FreeSides;
@@ -118,18 +134,5 @@ private:
     bool m_bDissolved = false;
     bool m_bChunkPerBlock = false;
 };
-
-template <class Visit>
-void zrPool::DissolveElements(Visit visit) noexcept {
-    m_bDissolved = true;
-    for (const ElementChunk& chunk : m_ElementChunks) {
-        for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
-            for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {
-                const auto nBlock = nWord * kBitsPerWord + static_cast<std::size_t>(__builtin_ctzll(nLive));
-                visit(*reinterpret_cast<zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes));
-            }
-        }
-    }
-}
 
 #endif

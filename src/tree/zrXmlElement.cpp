@@ -31,22 +31,17 @@ zrXmlElement::~zrXmlElement() {
     m_vrChildElement.Release(*m_pPool);
     m_vrAttribute.Release(*m_pPool);
     if (zrSearchCursors* pSearch = Search()) {
-        pSearch->~zrSearchCursors();
-        m_pPool->Release(pSearch, sizeof(zrSearchCursors));
+        DestroySearch(*m_pPool, pSearch);
         m_pPool->ForgetSide(m_nSearch);
     }
 }
 
-// The tree's elements are destroyed as they lie in the pool's chunks, each
-// with its child list given up unopened, so that no owner is followed to the
-// next and the memory is read in order.
+// No element below the root is visited: what they hold outside the pool's
+// blocks (search cursors and descents) is a side record, which the pool
+// destroys, and the rest goes with the pool.
 void zrXmlElement::ReleaseTree() noexcept {
-    zrPool& pool = *m_pPool;
-    m_vrChildElement.Abandon(pool);
-    pool.DissolveElements([&pool](zrXmlElement& element) {
-        element.m_vrChildElement.Abandon(pool);
-        element.~zrXmlElement();
-    });
+    m_vrChildElement.Abandon(*m_pPool);
+    m_pPool->Dissolve();
 }
 
 void zrElementDeleter::operator()(zrXmlElement* pElement) const noexcept {
