@@ -23,7 +23,13 @@ std::uintptr_t zrText::Packed(const char* p, std::size_t n) noexcept {
 void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
     const std::size_t nLength = text.size();
     if (nLength <= kMostInline) {
-        const std::uintptr_t nWord = nLength == 0 ? 0 : Packed(text.data(), nLength) << 8 | nLength << 1 | kInline;
+        std::uintptr_t nWord = 0;
+        if (nLength > 0) {
+            nWord = Packed(text.data(), nLength) << 8 | nLength << 1 | kInline;
+            if (bMayHoldZero && std::memchr(text.data(), '\0', nLength) != nullptr) {
+                nWord |= kInlineHoldsZero;
+            }
+        }
         Release(pool);
         m_nWord = nWord;
         return;

@@ -11,8 +11,8 @@
 #include "tree/ElementPool.h"
 
 // One text as a word: 0 for the empty text; a text of up to seven bytes is
-// kept in the word itself, its length in the low byte and its bytes after
-// it; a longer one is the address of a pool block that holds its length, the
+// kept in the word itself, its length and tags in the low byte and its bytes
+// after it; a longer one is the address of a pool block that holds its length, the
 // bytes it has room for and then its bytes, with tags in the low bits. The word is copied as it is:
 // its holder owns the text, gives it back with Release and never copies a
 // handle it still owns.
@@ -20,7 +20,7 @@ class zrText {
 public:
     std::string_view View() const noexcept {
         if ((m_nWord & kInline) != 0) {
-            return std::string_view(reinterpret_cast<const char*>(&m_nWord) + 1, (m_nWord & 0xFF) >> 1);
+            return std::string_view(reinterpret_cast<const char*>(&m_nWord) + 1, (m_nWord >> 1) & kMostInline);
         }
         const Block* pBlock = Pooled();
         return pBlock != nullptr ? std::string_view(reinterpret_cast<const char*>(pBlock + 1), pBlock->nLength)
@@ -30,7 +30,7 @@ public:
     // ends for matching and printing.
     std::string_view CView() const noexcept {
         const std::string_view text = View();
-        if ((m_nWord & (kInline | kHoldsZero)) == 0) {
+        if ((m_nWord & ((m_nWord & kInline) != 0 ? kInlineHoldsZero : kHoldsZero)) == 0) {
             return text;
         }
         return text.substr(0, std::min(text.find('\0'), text.size()));
@@ -60,6 +60,9 @@ private:
         std::size_t nRoom;
     };
     static constexpr std::uintptr_t kInline = 1;
+    // The low byte of a short text: the tag, the length in the three bits
+    // above it, and whether the text holds a zero byte.
+    static constexpr std::uintptr_t kInlineHoldsZero = 16;
     static constexpr std::uintptr_t kHoldsZero = 2;  // a block's text holds a zero byte
     static constexpr std::uintptr_t kHeap = 4;       // the block is too large for the pool's classes
     static constexpr std::uintptr_t kTags = 7;
