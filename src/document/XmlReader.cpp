@@ -102,8 +102,17 @@ public:
 
 private:
     // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything.
+    // Most values are short, and a loop looks at them sooner than a call.
     static bool NeedsWork(const char* begin, const char* end, bool bEntities) {
         const auto n = static_cast<std::size_t>(end - begin);
+        if (n <= 16) {
+            for (const char* p = begin; p < end; ++p) {
+                if (*p == '\r' || (bEntities && *p == '&')) {
+                    return true;
+                }
+            }
+            return false;
+        }
         return std::memchr(begin, '\r', n) != nullptr || (bEntities && std::memchr(begin, '&', n) != nullptr);
     }
 
@@ -718,7 +727,13 @@ private:
         if (m_nDepth == kMaxReadDepth) {
             return Refuse(XmlError::TooDeep, pStart);
         }
-        m_Open[m_nDepth++] = {pElement, name, pStart, false};
+        // Field by field: a whole record built aside and copied in would
+        // be stored in pieces and loaded back at once, which stalls.
+        Open& open = m_Open[m_nDepth++];
+        open.pElement = pElement;
+        open.name = name;
+        open.pStart = pStart;
+        open.bFirstNodeSeen = false;
         return pAfter;
     }
 
