@@ -238,6 +238,9 @@ private:
     }
 
     void Put(std::string_view text) {
+        if (text.empty()) {
+            return;  // its data may be null
+        }
         if (text.size() > sizeof m_Buffer - m_nUsed) {
             Flush();
             if (text.size() > sizeof m_Buffer) {
