@@ -5,8 +5,12 @@
 // all of it.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "KQ_XMLParser.h"
 #include "test_support.h"
@@ -83,7 +87,8 @@ const Refusal kRefusals[] = {
      "line 1, column 1: declaration or processing instruction without its end \"?>\""},
     {"unterminated document type", "<!DOCTYPE r", XmlError::UnterminatedDocType, 1, 1, 0, 0,
      "line 1, column 1: document type declaration or other \"<!\" markup without its end '>'"},
-    {"no name", "<r>< 1/></r>", XmlError::BadName, 1, 6, 5, 1, "line 1, column 6: " + kName + "; the tag starts on line 1"},
+    {"no name", "<r>< 1/></r>", XmlError::BadName, 1, 6, 5, 1,
+     "line 1, column 6: " + kName + "; the tag starts on line 1"},
     {"no name in an end tag", "<r></ r>", XmlError::BadName, 1, 6, 5, 1,
      "line 1, column 6: " + kName + "; the tag starts on line 1"},
     {"no name at the end", "<r/><", XmlError::BadName, 1, 6, 5, 1,
@@ -92,13 +97,16 @@ const Refusal kRefusals[] = {
      "line 4, column 1: " + kName + "; the tag starts on line 2"},
     {"junk in a tag", "<r a='1' ?>", XmlError::MalformedTag, 1, 10, 9, 1,
      "line 1, column 10: " + kTag + "; the tag starts on line 1"},
-    {"tag cut off", "<r a='1'", XmlError::MalformedTag, 1, 9, 8, 1, "line 1, column 9: " + kTag + "; the tag starts on line 1"},
-    {"declaration inside", "<r><?pi?></r>", XmlError::MisplacedDeclaration, 1, 4, 3, 0, "line 1, column 4: " + kAtTheTop},
+    {"tag cut off", "<r a='1'", XmlError::MalformedTag, 1, 9, 8, 1,
+     "line 1, column 9: " + kTag + "; the tag starts on line 1"},
+    {"declaration inside", "<r><?pi?></r>", XmlError::MisplacedDeclaration, 1, 4, 3, 0,
+     "line 1, column 4: " + kAtTheTop},
     {"declaration after a comment", "<!-- c --><?xml?><r/>", XmlError::MisplacedDeclaration, 1, 11, 10, 0,
      "line 1, column 11: " + kAtTheTop},
     {"text after the top", "<r/>\ntrailing", XmlError::UnterminatedText, 2, 1, 5, 0,
      "line 2, column 1: text after the top element that no tag follows"},
-    {"too deep", [] {
+    {"too deep",
+     [] {
          std::string strText;
          for (int i = 0; i < 99; ++i) {
              strText += "<a>";
@@ -214,6 +222,79 @@ TEST(ReadErrors, MessagesShowNamesShortAndReadable) {
         EXPECT_EQ(parser.Parser(c.text), 0);
         EXPECT_EQ(parser.GetErrorMessage(), c.message);
     }
+}
+
+// Random name bytes, valid UTF-8 or not: the name's part in the message
+// decodes as UTF-8 (by iconv), holds no character that breaks or reorders a
+// line, and gives back the start of the name once its \xHH are undone, the
+// whole name or, marked, all of its first 40 bytes but a character cut there.
+TEST(ReadErrors, MessagesOfRandomNamesAreReadable) {
+    std::mt19937 random(2027);
+    const auto Byte = [&random] { return static_cast<char>(std::uniform_int_distribution<int>(0x80, 0xFF)(random)); };
+    const std::vector<std::string> pieces = {"a",
+                                             "1",
+                                             "\xC3\xA9",
+                                             "\xE2\x80\xA8",
+                                             "\xE2\x80\xAE",
+                                             "\xC2\x85",
+                                             "\xF0\x9F\x98\x80",
+                                             "\xED\xA0\x80",
+                                             "\xE0\x80\x80",
+                                             "\xF4\x8F\xBF\xBF"};
+    iconv_t decoder = iconv_open("UTF-32LE", "UTF-8");
+    ASSERT_NE(decoder, reinterpret_cast<iconv_t>(-1));
+    for (int nCase = 0; nCase < 5000; ++nCase) {
+        std::string strName = "n";
+        const int nPieces = std::uniform_int_distribution<int>(0, 30)(random);
+        for (int i = 0; i < nPieces; ++i) {
+            const std::size_t nPick = std::uniform_int_distribution<std::size_t>(0, pieces.size())(random);
+            strName += nPick == pieces.size() ? std::string(1, Byte()) : pieces[nPick];
+        }
+        KQ_GXMLParser parser;
+        ASSERT_EQ(parser.Parser("<" + strName + "></x>"), 0);
+        const std::string strMessage = parser.GetErrorMessage();
+        const std::string strBefore = "does not match <";
+        const std::size_t nFrom = strMessage.find(strBefore) + strBefore.size();
+        const std::size_t nTo = strMessage.rfind("> opened on line 1");
+        ASSERT_LT(nFrom, nTo) << strMessage;
+        std::string strShown = strMessage.substr(nFrom, nTo - nFrom);
+
+        std::vector<char32_t> codes(strShown.size() + 1);
+        char* pIn = &strShown[0];
+        std::size_t nIn = strShown.size();
+        char* pOut = reinterpret_cast<char*>(codes.data());
+        std::size_t nOut = codes.size() * sizeof(char32_t);
+        ASSERT_NE(iconv(decoder, &pIn, &nIn, &pOut, &nOut), static_cast<std::size_t>(-1)) << strMessage;
+        codes.resize(codes.size() - nOut / sizeof(char32_t));
+        for (const char32_t c : codes) {
+            EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x061C ||
+                         c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+                << strMessage;
+        }
+
+        const bool bCut = strShown.size() >= 3 && strShown.compare(strShown.size() - 3, 3, "...") == 0;
+        if (bCut) {
+            strShown.resize(strShown.size() - 3);
+        }
+        std::string strBytes;
+        for (std::size_t p = 0; p < strShown.size(); ++p) {
+            if (strShown.compare(p, 2, "\\x") == 0) {
+                strBytes += static_cast<char>(std::stoi(strShown.substr(p + 2, 2), nullptr, 16));
+                p += 3;
+            } else {
+                strBytes += strShown[p];
+            }
+        }
+        EXPECT_EQ(strBytes, strName.substr(0, strBytes.size())) << strMessage;
+        if (bCut) {
+            EXPECT_GT(strName.size(), 40u);
+            EXPECT_LE(strBytes.size(), 40u);
+            EXPECT_GT(strBytes.size(), 36u);
+        } else {
+            EXPECT_EQ(strBytes, strName);
+        }
+    }
+    iconv_close(decoder);
 }
 
 // The position is found after any mix of line ends, and near the end of a

@@ -80,7 +80,8 @@ std::size_t Utf8Sequence(std::string_view bytes, char32_t& nCode) {
     if (nLead < 0x80) {
         nCode = nLead;
         return 1;
-    } else if (nLead >= 0xC2 && nLead <= 0xDF) {
+    }
+    if (nLead >= 0xC2 && nLead <= 0xDF) {
         nLength = 2;
         nCode = nLead & 0x1Fu;
     } else if (nLead >= 0xE0 && nLead <= 0xEF) {
@@ -115,8 +116,8 @@ std::size_t Utf8Sequence(std::string_view bytes, char32_t& nCode) {
 // it is shown: the C0 and C1 controls and DEL, the line and paragraph
 // separators, and the bidirectional controls.
 bool Unshown(char32_t nCode) {
-    return nCode < 0x20 || (nCode >= 0x7F && nCode <= 0x9F) || nCode == 0x2028 || nCode == 0x2029 ||
-           nCode == 0x061C || nCode == 0x200E || nCode == 0x200F || (nCode >= 0x202A && nCode <= 0x202E) ||
+    return nCode < 0x20 || (nCode >= 0x7F && nCode <= 0x9F) || nCode == 0x2028 || nCode == 0x2029 || nCode == 0x061C ||
+           nCode == 0x200E || nCode == 0x200F || (nCode >= 0x202A && nCode <= 0x202E) ||
            (nCode >= 0x2066 && nCode <= 0x2069);
 }
 
