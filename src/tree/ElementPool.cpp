@@ -97,16 +97,24 @@ void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes)
     static_cast<void>(nClassBytes);
 }
 
-void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
+void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std::size_t nClassBytes) const noexcept {
 #if defined(ZR_ASAN)
     ASAN_POISON_MEMORY_REGION(pBlock, nClassBytes);
-    ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
+    ASAN_UNPOISON_MEMORY_REGION(pBlock, nNewBytes);
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
-    VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nBytes);
+    // Memcheck's record of the block changes, not what its bytes may be.
+    VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nNewBytes);
+    auto* pBytes = static_cast<unsigned char*>(pBlock);
+    if (nNewBytes > nBytes) {
+        VALGRIND_MAKE_MEM_UNDEFINED(pBytes + nBytes, nNewBytes - nBytes);
+    } else {
+        VALGRIND_MAKE_MEM_NOACCESS(pBytes + nNewBytes, nBytes - nNewBytes);
+    }
 #endif
     static_cast<void>(pBlock);
     static_cast<void>(nBytes);
+    static_cast<void>(nNewBytes);
     static_cast<void>(nClassBytes);
 }
 

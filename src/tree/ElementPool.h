@@ -33,9 +33,10 @@ public:
     // such a block then has: its size class.
     static bool Pooled(std::size_t nBytes) noexcept { return nBytes <= kLargestPooled; }
     static std::size_t ClassBytes(std::size_t nBytes) noexcept { return (ClassOf(nBytes) + 1) * kGranule; }
-    // Of a pooled block of nClassBytes, the first nBytes are in use from now
-    // on: the memory checkers see that many handed out.
-    void Refit(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
+    // Of a pooled block of nClassBytes whose first nBytes are in use, the
+    // first nNewBytes are from now on: the memory checkers see that many
+    // handed out, the bytes added as written by no one.
+    void Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std::size_t nClassBytes) const noexcept;
 
     // The blocks of the elements, all of one size. They lie in chunks of
     // their own, so that an address can be told to be an element of this

@@ -39,13 +39,15 @@ void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
     if (pBlock != nullptr && nLength <= pBlock->nRoom) {
         const bool bPooled = (m_nWord & kHeap) == 0;
         const std::size_t nClassBytes = BlockBytes(pBlock->nRoom);
+        const std::size_t nOldBytes = BlockBytes(pBlock->nLength);
+        const std::size_t nMostBytes = BlockBytes(std::max(nLength, pBlock->nLength));
         if (bPooled) {
-            pool.Refit(pBlock, BlockBytes(std::max(nLength, pBlock->nLength)), nClassBytes);
+            pool.Refit(pBlock, nOldBytes, nMostBytes, nClassBytes);
         }
         std::memmove(pBlock + 1, text.data(), nLength);
         pBlock->nLength = nLength;
         if (bPooled) {
-            pool.Refit(pBlock, BlockBytes(nLength), nClassBytes);
+            pool.Refit(pBlock, nMostBytes, BlockBytes(nLength), nClassBytes);
         }
         m_nWord = (m_nWord & ~kHoldsZero) | nZero;
         return;
