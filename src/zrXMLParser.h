@@ -251,6 +251,7 @@ private:
 class zrChildList {
     // Each entry owns its element, or is a hole.
     using Entry = zrXmlElement*;
+    static constexpr std::size_t kEntryBytes = sizeof(std::uintptr_t);  // an entry is a pointer
 
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);

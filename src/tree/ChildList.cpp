@@ -55,7 +55,7 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
         delete static_cast<DescentList*>(pool.Side(pBlock->nDescents));
         pool.ForgetSide(pBlock->nDescents);
     }
-    pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * sizeof(Entry));
+    pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * kEntryBytes);
 }
 
 // A full block is replaced by one a place larger while it is small, and by
@@ -73,7 +73,7 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     }
     const std::size_t nGrown = nCapacity < 4 ? nCapacity + 1 : nCapacity + nCapacity / 2;
     const std::size_t nWanted = std::min(kMostPlaces, std::max(nPlaces + nMore, nGrown));
-    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * sizeof(Entry)));
+    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * kEntryBytes));
     pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);
     pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
     pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;

@@ -71,7 +71,11 @@ private:
     static std::size_t BlockBytes(std::size_t nLength) { return sizeof(Block) + nLength; }
     static std::uintptr_t Packed(const char* p, std::size_t n) noexcept;
     Block* Pooled() const noexcept {
-        return (m_nWord & kInline) == 0 ? reinterpret_cast<Block*>(m_nWord & ~kTags) : nullptr;
+        // The word is the block's address with tags, so the cast gives back
+        // the pointer it was made from.
+        return (m_nWord & kInline) == 0
+                   ? reinterpret_cast<Block*>(m_nWord & ~kTags)  // NOLINT(performance-no-int-to-ptr)
+                   : nullptr;
     }
 
     std::uintptr_t m_nWord = 0;
