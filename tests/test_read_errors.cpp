@@ -62,10 +62,10 @@ const Refusal kRefusals[] = {
     {"lone CR ends a line", "<r>\r<a>\r</b></r>", XmlError::MismatchedEndTag, 3, 1, 8, 2},
 };
 
-std::string WriteFile(const std::string& strText) {
-    const std::string strPath = TempPath("read_errors.xml");
-    std::ofstream(strPath, std::ios::binary).write(strText.data(), static_cast<std::streamsize>(strText.size()));
-    return strPath;
+// Makes strText the content of file, and gives its path.
+const std::string& WriteFile(const TempFile& file, const std::string& strText) {
+    std::ofstream(file.Path(), std::ios::binary).write(strText.data(), static_cast<std::streamsize>(strText.size()));
+    return file.Path();
 }
 
 void ExpectFault(const KQ_GXMLParser& parser, const Refusal& refusal) {
@@ -97,6 +97,7 @@ void ExpectClear(const KQ_GXMLParser& parser) {
 }  // namespace
 
 TEST(ReadErrors, EachRefusalSaysWhatAndWhere) {
+    const TempFile file("read_errors.xml");
     for (const Refusal& refusal : kRefusals) {
         SCOPED_TRACE(refusal.name);
         KQ_GXMLParser parser;
@@ -108,7 +109,7 @@ TEST(ReadErrors, EachRefusalSaysWhatAndWhere) {
 
         if (!refusal.text.empty()) {
             KQ_GXMLParser fromFile;
-            EXPECT_EQ(fromFile.LoadFromFile(WriteFile(refusal.text)), 0);
+            EXPECT_EQ(fromFile.LoadFromFile(WriteFile(file, refusal.text)), 0);
             ExpectFault(fromFile, refusal);
         }
     }
@@ -145,6 +146,7 @@ TEST(ReadErrors, PositionAfterEveryKindOfLineEnd) {
 }
 
 TEST(ReadErrors, SuccessClearsTheLastFault) {
+    const TempFile file("read_errors.xml");
     KQ_GXMLParser parser;
     ExpectClear(parser);
     EXPECT_EQ(parser.Parser("<r><a></b></r>"), 0);
@@ -152,9 +154,9 @@ TEST(ReadErrors, SuccessClearsTheLastFault) {
     EXPECT_EQ(parser.Parser("<r/>"), 1);
     ExpectClear(parser);
 
-    EXPECT_EQ(parser.LoadFromFile(WriteFile("<r a='1' a='2'/>")), 0);
+    EXPECT_EQ(parser.LoadFromFile(WriteFile(file, "<r a='1' a='2'/>")), 0);
     EXPECT_EQ(parser.GetErrorCode(), XmlError::RepeatedAttribute);
-    EXPECT_EQ(parser.LoadFromFile(WriteFile("<r/>")), 1);
+    EXPECT_EQ(parser.LoadFromFile(WriteFile(file, "<r/>")), 1);
     ExpectClear(parser);
 
     // A text without an element reads, and clears too.
