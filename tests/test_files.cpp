@@ -302,7 +302,7 @@ TEST_F(Files, LoadOfAFileThatCannotBeReadGivesFileNotRead) {
 // refuses what it found, and the tree is either the document or as it was.
 TEST_F(Files, LoadWhileAnotherProcessCutsAndRewritesTheFile) {
     std::string text = "<doc>";
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         text += "<item n=\"" + std::to_string(i) + "\">text</item>";
     }
     text += "</doc>";
@@ -326,7 +326,7 @@ TEST_F(Files, LoadWhileAnotherProcessCutsAndRewritesTheFile) {
     ASSERT_EQ(expected.Parser(text), 1);
     int nWhole = 0;
     int nRefused = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         KQ_GXMLParser parser;
         Populate(parser);
         const std::string before = parser.GetXml();

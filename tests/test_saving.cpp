@@ -458,7 +458,7 @@ TEST_F(Saving, SaveOntoABindMountedFileWritesItInPlace) {
         }
         std::ofstream(strOther + "/source.xml") << "<old/>";
         for (const std::string& strFrom : {strSource, strOther + "/source.xml"}) {
-            if (mount(strFrom.c_str(), strMounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            if (mount(strFrom.c_str(), strMounted.c_str(), "none", MS_BIND, nullptr) != 0) {
                 return "skip: no file can be bind mounted: " + std::string(std::strerror(errno));
             }
             const ino_t inode = StatOf(strFrom).st_ino;

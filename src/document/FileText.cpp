@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -104,9 +103,6 @@ bool zrFileText::ReadOpened(int fd, off_t nLength) {
     std::size_t nRead = 0;
     for (;;) {
         if (nRead == nSize) {
-            if (nSize > std::numeric_limits<std::size_t>::max() / 2) {
-                return Refuse(KQ::XmlError::FileNotRead, EFBIG);
-            }
             nSize *= 2;
             pBytes = m_Storage.Grow(nSize, nRead);
         }
