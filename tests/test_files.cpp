@@ -313,14 +313,15 @@ TEST_F(Files, LoadWhileAnotherProcessCutsAndRewritesTheFile) {
     if (writer == 0) {
         // Ends with the test, also when the test itself ends abnormally.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Cuts the file at a point that moves around it, and writes the rest
+        // back, until it is killed.
         const int fd = open(strPath.c_str(), O_WRONLY);
-        for (std::size_t n = 0; fd >= 0; n = (n * 7919 + 4099) % text.size()) {
-            if (ftruncate(fd, static_cast<off_t>(n)) != 0 ||
+        for (std::size_t n = 0;; n = (n * 7919 + 4099) % text.size()) {
+            if (fd < 0 || ftruncate(fd, static_cast<off_t>(n)) != 0 ||
                 pwrite(fd, text.data() + n, text.size() - n, static_cast<off_t>(n)) < 0) {
                 _exit(1);
             }
         }
-        _exit(1);
     }
     KQ_GXMLParser expected;
     ASSERT_EQ(expected.Parser(text), 1);
