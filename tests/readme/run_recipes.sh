@@ -7,6 +7,7 @@
 #   <!-- recipe-file: PATH -->      (followed by any fenced block) is written
 #                                    to ~/PATH, as the text asks the reader to;
 #   <!-- recipe-skip: REASON -->    (followed by a ```sh block) is not run.
+# CMAKE_BUILD_PARALLEL_LEVEL is passed on, so the recipes' builds keep to it.
 # Blocks run in the order of the file. Every ```sh block must carry one of
 # the three markers, so that no recipe goes untested unnoticed.
 #
@@ -52,6 +53,7 @@ awk -v out="$work/blocks" '
     END { if (!bad && state != 0) { print "README.md: unterminated recipe block" > "/dev/stderr"; exit 1 } }
 ' "$src/README.md"
 
+parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-}
 ran=0
 written=0
 skipped=0
@@ -64,7 +66,8 @@ while read -r n kind line path; do
             ;;
         run)
             echo "--- README.md:$line"
-            if ! (cd "$home" && env -i PATH="$PATH" HOME="$home" bash -euo pipefail "$work/blocks/$n") \
+            if ! (cd "$home" && env -i PATH="$PATH" HOME="$home" ${parallel:+CMAKE_BUILD_PARALLEL_LEVEL="$parallel"} \
+                bash -euo pipefail "$work/blocks/$n") \
                 >"$work/blocks/$n.log" 2>&1; then
                 cat "$work/blocks/$n.log" >&2
                 echo "FAIL: the recipe at README.md:$line:" >&2
