@@ -216,5 +216,5 @@ for file in "build/libKQ_XMLParser.so.$version" $(cd "$work" && ls debs/*.deb de
     cmp -s "$work/$file" "$work/again/$file" || fail "not reproducible: $file differs between two builds"
 done
 
-[ $failed -eq 0 ] && echo "packages ok: $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym") $(basename "$doc")"
+[ $failed -eq 0 ] && echo "packages ok (KQ_XMLPARSER_VALGRIND off): $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym") $(basename "$doc")"
 exit $failed
