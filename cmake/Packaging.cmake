@@ -17,7 +17,9 @@ endif()
 set(KQ_XMLPARSER_DEB_SOURCE kq-xmlparser)
 set(KQ_XMLPARSER_DEB_RUNTIME libkq-xmlparser${PROJECT_VERSION_MAJOR})
 set(KQ_XMLPARSER_DEB_DEV libkq-xmlparser-dev)
-set(KQ_XMLPARSER_DEB_DOC libkq-xmlparser-doc)
+# The package of the component "reference" (the component "doc" is a plain
+# cmake --install's, Install.cmake).
+set(KQ_XMLPARSER_DEB_REFERENCE libkq-xmlparser-doc)
 # Packaging revision, its last number raised when the packages change but the
 # library doesn't. As these packages are not a distribution's, it starts with
 # 0 (the way a PPA marks its own): a distribution's package of the same
@@ -42,14 +44,10 @@ if(KQ_XMLPARSER_DOC_REFERENCE)
     list(APPEND KQ_XMLPARSER_DEB_COMPONENTS reference)
 endif()
 foreach(component IN LISTS KQ_XMLPARSER_DEB_COMPONENTS)
-    if(component STREQUAL "reference")
-        set(package ${KQ_XMLPARSER_DEB_DOC})
-    else()
-        string(TOUPPER ${component} upper)
-        set(package ${KQ_XMLPARSER_DEB_${upper}})
-    endif()
+    string(TOUPPER ${component} upper)
     install(FILES ${KQ_XMLPARSER_DEB_DIR}/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_${upper}}
+        COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
 # The -dev package carries the README and the upstream changelog, under
 # Debian's name for it; the -doc package the guide, its examples and the API
@@ -61,22 +59,22 @@ install(FILES ${PROJECT_BINARY_DIR}/doc/README.md DESTINATION ${KQ_XMLPARSER_DEV
 install(FILES ${KQ_XMLPARSER_CHANGELOG} DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR} RENAME changelog
     COMPONENT dev EXCLUDE_FROM_ALL)
 if(KQ_XMLPARSER_DOC_REFERENCE)
-    set(KQ_XMLPARSER_DOC_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_DOC})
-    install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${KQ_XMLPARSER_DOC_DOC_DIR}
+    set(KQ_XMLPARSER_REFERENCE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_REFERENCE})
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${KQ_XMLPARSER_REFERENCE_DOC_DIR}
         COMPONENT reference EXCLUDE_FROM_ALL)
-    install(FILES ${KQ_XMLPARSER_DOC_EXAMPLES} DESTINATION ${KQ_XMLPARSER_DOC_DOC_DIR}/examples
+    install(FILES ${KQ_XMLPARSER_DOC_EXAMPLES} DESTINATION ${KQ_XMLPARSER_REFERENCE_DOC_DIR}/examples
         COMPONENT reference EXCLUDE_FROM_ALL)
-    install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${KQ_XMLPARSER_DOC_DOC_DIR}
+    install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${KQ_XMLPARSER_REFERENCE_DOC_DIR}
         COMPONENT reference EXCLUDE_FROM_ALL)
-    set(KQ_XMLPARSER_DOC_BASE_DIR ${CMAKE_INSTALL_PREFIX}/${KQ_XMLPARSER_DOC_DOC_DIR})
+    set(KQ_XMLPARSER_DOC_BASE_DIR ${CMAKE_INSTALL_PREFIX}/${KQ_XMLPARSER_REFERENCE_DOC_DIR})
     configure_file(${KQ_XMLPARSER_DEB_DIR}/doc/doc-base.in
-        ${PROJECT_BINARY_DIR}/debian/${KQ_XMLPARSER_DEB_DOC}.kq-xmlparser-reference @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/debian/${KQ_XMLPARSER_DEB_DOC}.kq-xmlparser-reference
+        ${PROJECT_BINARY_DIR}/debian/${KQ_XMLPARSER_DEB_REFERENCE}.kq-xmlparser-reference @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/${KQ_XMLPARSER_DEB_REFERENCE}.kq-xmlparser-reference
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base COMPONENT reference EXCLUDE_FROM_ALL)
 endif()
 set(CPACK_KQ_MISSING_PACKAGE "")
 if(NOT KQ_XMLPARSER_DOC_REFERENCE)
-    set(CPACK_KQ_MISSING_PACKAGE ${KQ_XMLPARSER_DEB_DOC})
+    set(CPACK_KQ_MISSING_PACKAGE ${KQ_XMLPARSER_DEB_REFERENCE})
 endif()
 
 # The time stamp of every file and member in the packages: the commit's time,
@@ -141,10 +139,10 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION "${KQ_XMLPARSER_DEB_SUMMARY} (development files
     "pkg-config file.")
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION ${CPACK_DEBIAN_DEV_DESCRIPTION})
 if(KQ_XMLPARSER_DOC_REFERENCE)
-    set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS ${KQ_XMLPARSER_DEB_DOC})
+    set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS ${KQ_XMLPARSER_DEB_REFERENCE})
 endif()
 
-set(CPACK_DEBIAN_REFERENCE_PACKAGE_NAME ${KQ_XMLPARSER_DEB_DOC})
+set(CPACK_DEBIAN_REFERENCE_PACKAGE_NAME ${KQ_XMLPARSER_DEB_REFERENCE})
 set(CPACK_DEBIAN_REFERENCE_PACKAGE_SECTION doc)
 set(CPACK_DEBIAN_REFERENCE_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_REFERENCE_DESCRIPTION "${KQ_XMLPARSER_DEB_SUMMARY} (documentation)\n"
