@@ -33,6 +33,9 @@ git -C "$server" tag "v$version"
 address=$(sed -n 's|^git clone \([^ ]*\) ~/src/KQ_XMLParser$|\1|p' "$src/README.md")
 [ -n "$address" ] || { echo "FAIL: README.md has no recipe that clones the sources" >&2; exit 1; }
 git config --file "$home/.gitconfig" "url.file://$server.insteadOf" "$address"
+pinned=$(sed -n 's/^ *GIT_TAG \([^ )]*\))$/\1/p' "$src/README.md")
+[ "$pinned" = "v$version" ] ||
+    { echo "FAIL: README.md's FetchContent recipe pins '$pinned', the release tag of this version is v$version" >&2; exit 1; }
 
 # Writes each marked block to blocks/<n> and lists "<n> <kind> <line> [path]".
 awk -v out="$work/blocks" '
