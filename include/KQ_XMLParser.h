@@ -486,6 +486,26 @@ public:
     std::string GetErrorMessage() const;
     /// @}
 
+    /// @name Checking a number's text
+    /// @{
+
+    /// Whether strText converts to the form of Value under exactly the rules
+    /// of the typed reads (GetElementInt, GetAttributeDouble, ...): 1 with
+    /// Value set to the number, which is what a typed read of that text
+    /// gives; 0 with Value set to 0 when it does not convert.
+    ///
+    /// A host tells a text that is no number from a stored 0 this way, by
+    /// the library's own rules: it reads the text in the String form and
+    /// checks it here. Like the typed reads, these follow the global locale.
+    /// They need no document, never fail and change nothing else. Added in
+    /// 1.2.0.
+    static int ConvertText(const std::string& strText, int& Value);
+    static int ConvertText(const std::string& strText, unsigned int& Value);
+    static int ConvertText(const std::string& strText, float& Value);
+    static int ConvertText(const std::string& strText, double& Value);
+    static int ConvertText(const std::string& strText, unsigned long long& Value);
+    /// @}
+
     /// @name No copies
     /// A facade is the one owner of its document, so it can't be copied or
     /// assigned; a host that needs a second document makes a second facade.

@@ -1,6 +1,7 @@
 // The exported facade: each operation forwards to the document it owns.
 #include "KQ_XMLParser.h"
 
+#include "values/NumberText.h"
 #include "zrXMLParser.h"
 
 namespace KQ {
@@ -47,5 +48,12 @@ int KQ_GXMLParser::GetErrorStartLine() const { return m_pzrParser ? m_pzrParser-
 std::string KQ_GXMLParser::GetErrorMessage() const {
     return m_pzrParser ? FaultMessage(m_pzrParser->LastFault()) : std::string();
 }
+
+#define ZR_DEFINE_CONVERT_TEXT(Type, Word)                                    \
+    int KQ_GXMLParser::ConvertText(const std::string& strText, Type& Value) { \
+        return ReadNumberText(strText, Value) ? 1 : 0;                        \
+    }
+ZR_NUMBER_FORMS(ZR_DEFINE_CONVERT_TEXT)
+#undef ZR_DEFINE_CONVERT_TEXT
 
 }  // namespace KQ
