@@ -352,7 +352,7 @@ enum class XmlError : int {
     FileNotRegular = 3,  ///< a directory, FIFO, device or socket
     // Texts (Parser and LoadFromFile) that hold nothing to read.
     EmptyText = 4,            ///< no bytes, only whitespace, or a zero byte first
-    UnsupportedEncoding = 5,  ///< a UTF-16 or UTF-32 byte-order mark
+    UnsupportedEncoding = 5,  ///< not given since 1.2.0, which reads UTF-16 and UTF-32 texts
 
     // Malformed text: the position of the fault is given.
     UnclosedElement = 10,          ///< the text ends inside an element
@@ -372,7 +372,11 @@ enum class XmlError : int {
     // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
     SaveNotOpened = 30,   ///< the file (or its replacement) can't be created
     SaveNotWritten = 31,  ///< a write failed, such as on a full device
-    SaveNotClosed = 32    ///< flushing, closing or renaming the new file over the old one failed
+    SaveNotClosed = 32,   ///< flushing, closing or renaming the new file over the old one failed
+
+    // Added in 1.2.0: a UTF-16 or UTF-32 text (Parser and LoadFromFile) with
+    // a malformed code unit, whose position is given.
+    MalformedEncoding = 33  ///< a lone surrogate, a code above U+10FFFF, a unit cut off by the end
 };
 
 /// The parser facade: one object per document, the owner of its tree.
@@ -403,6 +407,13 @@ public:
     /// empty, too deep or too costly to read), and the tree is then untouched
     /// and GetErrorCode says why. The text is read up to its first zero byte.
     /// Never clears the tree first: reading twice doubles what was read.
+    ///
+    /// A text that starts with a UTF-16 or UTF-32 byte-order mark (either
+    /// byte order) is read whole, zero bytes included, converted to UTF-8
+    /// and read as that UTF-8 text; the tree holds UTF-8, and printing and
+    /// saving write UTF-8. Its faults are placed in its own terms: offsets
+    /// in its bytes, columns in its code units of 16 or 32 bits. Since
+    /// 1.2.0.
     int Parser(const std::string& strXml);
     /// @}
 
@@ -472,8 +483,8 @@ public:
     /// Where a malformed text's fault is: the line from 1; 0 for other
     /// failures.
     int GetErrorLine() const;
-    /// Where a malformed text's fault is: the column from 1, in bytes; 0 for
-    /// other failures.
+    /// Where a malformed text's fault is: the column from 1, in bytes (in
+    /// code units for a UTF-16 or UTF-32 text); 0 for other failures.
     int GetErrorColumn() const;
     /// Where a malformed text's fault is: the offset in bytes from 0; 0 for
     /// other failures.

@@ -9,6 +9,8 @@
 //
 // Where the reader departs from tinyxml2 on purpose, the text is changed
 // before tinyxml2 sees it:
+// - a text with a UTF-16 or UTF-32 byte-order mark is converted to UTF-8
+//   (wide_text.h), and refused when one of its units is malformed;
 // - the text ends at its first zero byte;
 // - a text of only whitespace and a UTF-8 byte-order mark is refused;
 // - a document type declaration in front of the first element ends where the
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "wide_text.h"
 #include "zrXMLParser.h"
 
 namespace read_reference {
@@ -119,6 +122,14 @@ inline std::string CutDocTypes(std::string_view text) {
 
 // Whether the reader accepts text, with tinyxml2's document of it in doc.
 inline bool ReferenceAccepts(std::string_view text, tinyxml2::XMLDocument& doc) {
+    WideForm form = WideForm::Utf16LE;
+    std::string strNarrow;
+    if (WideFormOf(text, form)) {
+        if (!Narrow(text, form, strNarrow)) {
+            return false;
+        }
+        text = strNarrow;
+    }
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     const std::string strText = CutDocTypes(text);
     std::size_t p = 0;

@@ -10,7 +10,9 @@ int zrXMLParser::LoadFromFile(const std::string& strFileName) {
         return Fail(file.Code(), file.SystemCode(), strFileName);
     }
     zrReadFault fault;
-    return ReadXmlText(file.Text(), m_RootElement, fault) ? Succeed() : FailRead(fault, file.Text(), strFileName);
+    std::string strConverted;
+    return ReadXmlText(file.Text(), m_RootElement, fault, strConverted) ? Succeed()
+                                                                        : FailRead(fault, file.Text(), strFileName);
 }
 
 int zrXMLParser::SaveToFile(const std::string& strFileName) {

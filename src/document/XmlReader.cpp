@@ -25,6 +25,8 @@
 // one stopped, so reading costs time linear in the text whatever it holds.
 #include "XmlReader.h"
 
+#include "TextEncoding.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -743,32 +745,18 @@ private:
     ValueDecoder m_Decoder;
 };
 
-// A UTF-16 or UTF-32 byte-order mark: such a text is refused anyway (its
-// zero bytes end it early), but the host is told why.
-bool StartsWithWideMark(std::string_view text) {
-    for (std::string_view mark : {std::string_view("\x00\x00\xFE\xFF", 4), std::string_view("\xFF\xFE\x00\x00", 4),
-                                  std::string_view("\xFE\xFF", 2), std::string_view("\xFF\xFE", 2)}) {
-        if (text.substr(0, mark.size()) == mark) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
-int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
-    fault = zrReadFault();
+namespace {
+
+// Reads a UTF-8 text up to its first zero byte.
+int ReadUtf8(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
     // An empty view may have no bytes at all to point at.
     static constexpr char kNoText[] = "";
     const std::string_view read =
         text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
     Reader reader(read, root, fault);
     if (reader.Read() == 0) {
-        if (StartsWithWideMark(text)) {
-            fault = zrReadFault();
-            fault.code = XmlError::UnsupportedEncoding;
-        }
         return 0;
     }
     if (reader.HasTop()) {
@@ -777,7 +765,32 @@ int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
     return 1;
 }
 
+}  // namespace
+
+int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault, std::string& strConverted) {
+    fault = zrReadFault();
+    const zrTextForm form = TextFormOf(text);
+    if (form == zrTextForm::Utf8) {
+        return ReadUtf8(text, root, fault);
+    }
+    std::size_t nBadOffset = 0;
+    if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
+        fault.code = XmlError::MalformedEncoding;
+        fault.nOffset = nBadOffset;
+        return 0;
+    }
+    if (ReadUtf8(strConverted, root, fault) == 1) {
+        return 1;
+    }
+    // The fault's names stay views of the converted text; its offsets are
+    // told in the original's bytes.
+    fault.nOffset = OriginalOffset(strConverted, form, fault.nOffset);
+    fault.nStartOffset = OriginalOffset(strConverted, form, fault.nStartOffset);
+    return 0;
+}
+
 int zrXMLParser::Parser(const std::string& strXml) {
     zrReadFault fault;
-    return ReadXmlText(strXml, m_RootElement, fault) ? Succeed() : FailRead(fault, strXml);
+    std::string strConverted;
+    return ReadXmlText(strXml, m_RootElement, fault, strConverted) ? Succeed() : FailRead(fault, strXml);
 }
