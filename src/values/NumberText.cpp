@@ -60,16 +60,13 @@ bool BoostReadNumberText(const std::string& strText, T& Value) {
     return false;
 }
 
-namespace {
-
-// Whether the global locale is the classic one, asked anew by every
-// conversion, since a host may switch it between two calls. A copy of the
-// global locale is made and compared with the classic one by the identity of
-// their shared implementation: a copy of the classic locale counts no
-// reference and takes no lock, where std::locale::operator== and
-// std::locale::classic() would add two more calls to the library. A global
-// locale that merely equals the classic one takes the stream path, which
-// reads and writes the same under it.
+// Asked anew by every conversion, since a host may switch the global locale
+// between two calls. A copy of the global locale is made and compared with
+// the classic one by the identity of their shared implementation: a copy of
+// the classic locale counts no reference and takes no lock, where
+// std::locale::operator== and std::locale::classic() would add two more calls
+// into the standard library. A global locale that merely equals the classic
+// one takes the stream path, which reads and writes the same under it.
 bool IsClassicLocale() {
     static_assert(sizeof(std::locale) == sizeof(const void*), "a locale is a pointer to its implementation");
     const auto Implementation = [](const std::locale& locale) {
@@ -81,6 +78,8 @@ bool IsClassicLocale() {
     const std::locale global;
     return Implementation(global) == pClassic;
 }
+
+namespace {
 
 // The precision of a stream in its default state.
 constexpr int kSignificantDigits = 6;

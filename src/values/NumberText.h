@@ -29,6 +29,10 @@ T TextToNumber(const std::string& strText) {
     return Value;
 }
 
+// Whether the global locale is the classic one, which decides the path of
+// every conversion; asked anew by each.
+bool IsClassicLocale();
+
 // The stream-based conversions through Boost.Format and Boost.LexicalCast.
 // They follow the global locale and are what the functions above use
 // whenever it is not the classic one; in the classic locale those produce the
