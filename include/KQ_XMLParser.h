@@ -497,6 +497,28 @@ public:
     std::string GetErrorMessage() const;
     /// @}
 
+    /// @name Where an element came from
+    /// @{
+
+    /// For an element of this facade read by Parser or LoadFromFile, where
+    /// its start tag's '<' stands in the text of the call that made it: the
+    /// line from 1, the column from 1 (in bytes, or in code units for a
+    /// UTF-16 or UTF-32 text), the byte offset from 0, and for LoadFromFile
+    /// the path it was given (empty for Parser).
+    ///
+    /// Each read counts from its own text, also when several are merged into
+    /// one tree. 0 (or the empty text) for the root, for an element built by
+    /// hand, for null, for an element removed since and for any pointer that
+    /// is not an element of this facade; such a pointer is compared, never
+    /// used. A position costs no pass over the text: a host may ask for
+    /// every element's. None of these fails or changes anything. Added in
+    /// 1.2.0.
+    int GetElementLine(const iXmlElement* pElement) const;
+    int GetElementColumn(const iXmlElement* pElement) const;
+    unsigned long long GetElementOffset(const iXmlElement* pElement) const;
+    std::string GetElementFileName(const iXmlElement* pElement) const;
+    /// @}
+
     /// @name Checking a number's text
     /// @{
 

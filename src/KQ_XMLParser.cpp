@@ -49,6 +49,32 @@ std::string KQ_GXMLParser::GetErrorMessage() const {
     return m_pzrParser ? FaultMessage(m_pzrParser->LastFault()) : std::string();
 }
 
+namespace {
+
+zrElementPosition PositionOf(const zrXMLParser* pzrParser, const iXmlElement* pElement) {
+    zrElementPosition position;
+    if (pzrParser != nullptr) {
+        pzrParser->ElementPosition(pElement, position);
+    }
+    return position;
+}
+
+}  // namespace
+
+int KQ_GXMLParser::GetElementLine(const iXmlElement* pElement) const { return PositionOf(m_pzrParser, pElement).nLine; }
+
+int KQ_GXMLParser::GetElementColumn(const iXmlElement* pElement) const {
+    return PositionOf(m_pzrParser, pElement).nColumn;
+}
+
+unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) const {
+    return PositionOf(m_pzrParser, pElement).nOffset;
+}
+
+std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {
+    return m_pzrParser ? m_pzrParser->ElementFileName(pElement) : std::string();
+}
+
 #define ZR_DEFINE_CONVERT_TEXT(Type, Word)                                    \
     int KQ_GXMLParser::ConvertText(const std::string& strText, Type& Value) { \
         return ReadNumberText(strText, Value) ? 1 : 0;                        \

@@ -41,6 +41,10 @@ expected=(
     "KQ::KQ_GXMLParser::GetErrorStartLine() const"
     "KQ::KQ_GXMLParser::GetErrorMessage[abi:cxx11]() const"
     # Added in 1.2.0.
+    "KQ::KQ_GXMLParser::GetElementLine(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetElementColumn(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetElementOffset(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetElementFileName[abi:cxx11](KQ::iXmlElement const*) const"
     "KQ::KQ_GXMLParser::ConvertText($text const&, int&)"
     "KQ::KQ_GXMLParser::ConvertText($text const&, unsigned int&)"
     "KQ::KQ_GXMLParser::ConvertText($text const&, float&)"

@@ -160,19 +160,16 @@ bool ConvertToUtf8(std::string_view text, zrTextForm form, std::string& strUtf8,
     return true;
 }
 
-std::size_t OriginalOffset(std::string_view utf8, zrTextForm form, std::size_t nUtf8Offset) {
-    const std::size_t nUnit = UnitBytes(form);
-    std::size_t nOriginal = 0;
-    std::size_t i = 0;
-    while (i < nUtf8Offset && i < utf8.size()) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
+std::size_t zrOriginalOffsets::At(std::size_t nUtf8Offset) {
+    while (m_nUtf8 < nUtf8Offset && m_nUtf8 < m_Utf8.size()) {
+        const auto c = static_cast<unsigned char>(m_Utf8[m_nUtf8]);
         const std::size_t nLength = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + nLength > nUtf8Offset) {
+        if (m_nUtf8 + nLength > nUtf8Offset) {
             break;
         }
         // Above U+FFFF UTF-16 needs a surrogate pair.
-        nOriginal += nUnit * (IsUtf16(form) && nLength == 4 ? 2 : 1);
-        i += nLength;
+        m_nOriginal += m_nUnitBytes * (m_nUnitBytes == 2 && nLength == 4 ? 2 : 1);
+        m_nUtf8 += nLength;
     }
-    return nOriginal;
+    return m_nOriginal;
 }

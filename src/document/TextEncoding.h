@@ -27,9 +27,25 @@ std::uint32_t UnitAt(std::string_view text, zrTextForm form, std::size_t nOffset
 // in text. Throws only on lack of memory.
 bool ConvertToUtf8(std::string_view text, zrTextForm form, std::string& strUtf8, std::size_t& nBadOffset);
 
-// The byte offset in the original text of the byte at nUtf8Offset of its
-// conversion utf8; an offset inside a character's UTF-8 sequence maps to the
-// character's first unit.
-std::size_t OriginalOffset(std::string_view utf8, zrTextForm form, std::size_t nUtf8Offset);
+// The byte offsets in the original text of bytes of its conversion utf8,
+// asked for in increasing order, so that a whole text costs one pass: an
+// offset inside a character's UTF-8 sequence maps to the character's first
+// unit.
+class zrOriginalOffsets {
+public:
+    zrOriginalOffsets(std::string_view utf8, zrTextForm form) : m_Utf8(utf8), m_nUnitBytes(UnitBytes(form)) {}
+    // nUtf8Offset is not below the one asked for last.
+    std::size_t At(std::size_t nUtf8Offset);
+
+private:
+    std::string_view m_Utf8;
+    std::size_t m_nUnitBytes;
+    std::size_t m_nUtf8 = 0;
+    std::size_t m_nOriginal = 0;
+};
+
+inline std::size_t OriginalOffset(std::string_view utf8, zrTextForm form, std::size_t nUtf8Offset) {
+    return zrOriginalOffsets(utf8, form).At(nUtf8Offset);
+}
 
 #endif

@@ -1,7 +1,6 @@
 // The document's file operations: a file's text read into the tree, and the
 // tree's text saved into a file.
 #include "FileText.h"
-#include "XmlReader.h"
 #include "zrXMLParser.h"
 
 int zrXMLParser::LoadFromFile(const std::string& strFileName) {
@@ -9,10 +8,7 @@ int zrXMLParser::LoadFromFile(const std::string& strFileName) {
     if (!file.Open(strFileName)) {
         return Fail(file.Code(), file.SystemCode(), strFileName);
     }
-    zrReadFault fault;
-    std::string strConverted;
-    return ReadXmlText(file.Text(), m_RootElement, fault, strConverted) ? Succeed()
-                                                                        : FailRead(fault, file.Text(), strFileName);
+    return Read(file.Text(), strFileName);
 }
 
 int zrXMLParser::SaveToFile(const std::string& strFileName) {

@@ -264,8 +264,15 @@ private:
 
 class Reader {
 public:
-    Reader(std::string_view text, zrXmlElement& target, zrReadFault& fault)
-        : m_pBegin(text.data()), m_pEnd(text.data() + text.size()), m_Fault(fault) {
+    // nPlaceBase is the read's record of places (zrReadPlaces); form is the
+    // original's encoding when text is its conversion to UTF-8.
+    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrXmlElement& target, zrReadFault& fault)
+        : m_pBegin(text.data()),
+          m_pEnd(text.data() + text.size()),
+          m_Fault(fault),
+          m_nPlaceBase(nPlaceBase),
+          m_Original(text, form),
+          m_bConverted(form != zrTextForm::Utf8) {
         m_Staged.StageFor(target);
     }
 
@@ -703,6 +710,8 @@ private:
             }
         }
         if (pElement != nullptr) {
+            const auto nOffset = static_cast<std::size_t>(pStart - m_pBegin);
+            pElement->SetReadPlace(zrReadPlaces::Place(m_nPlaceBase, m_bConverted ? m_Original.At(nOffset) : nOffset));
             pElement->SetReadName(name);
             pElement->ReserveReadAttributes(m_Attributes.size());
             for (AttributeSpan& attribute : m_Attributes) {
@@ -728,6 +737,10 @@ private:
     const char* const m_pBegin;
     const char* const m_pEnd;
     zrReadFault& m_Fault;
+    const std::uint64_t m_nPlaceBase;
+    // Element offsets grow, so one pass maps them all.
+    zrOriginalOffsets m_Original;
+    const bool m_bConverted;
     zrXmlElement m_Staged;
     std::array<Open, kMaxReadDepth> m_Open{};
     std::size_t m_nDepth = 0;
@@ -749,13 +762,14 @@ private:
 
 namespace {
 
-// Reads a UTF-8 text up to its first zero byte.
-int ReadUtf8(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
+// Reads a UTF-8 text up to its first zero byte; form is the encoding of the
+// text it was converted from.
+int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrXmlElement& root, zrReadFault& fault) {
     // An empty view may have no bytes at all to point at.
     static constexpr char kNoText[] = "";
     const std::string_view read =
         text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
-    Reader reader(read, root, fault);
+    Reader reader(read, form, nPlaceBase, root, fault);
     if (reader.Read() == 0) {
         return 0;
     }
@@ -767,11 +781,12 @@ int ReadUtf8(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
 
 }  // namespace
 
-int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault, std::string& strConverted) {
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrXmlElement& root, zrReadFault& fault,
+                std::string& strConverted) {
     fault = zrReadFault();
     const zrTextForm form = TextFormOf(text);
     if (form == zrTextForm::Utf8) {
-        return ReadUtf8(text, root, fault);
+        return ReadUtf8(text, form, nPlaceBase, root, fault);
     }
     std::size_t nBadOffset = 0;
     if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
@@ -779,7 +794,7 @@ int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault, s
         fault.nOffset = nBadOffset;
         return 0;
     }
-    if (ReadUtf8(strConverted, root, fault) == 1) {
+    if (ReadUtf8(strConverted, form, nPlaceBase, root, fault) == 1) {
         return 1;
     }
     // The fault's names stay views of the converted text; its offsets are
@@ -789,8 +804,26 @@ int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault, s
     return 0;
 }
 
-int zrXMLParser::Parser(const std::string& strXml) {
+int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
+
+int zrXMLParser::Read(std::string_view text, std::string_view path) {
+    const std::uint64_t nPlaceBase = m_Places.Open(text, TextFormOf(text), path, m_Pool);
+    // A refused read, or one that runs out of memory, leaves no record.
+    struct DropUnlessKept {
+        zrReadPlaces& places;
+        std::uint64_t nBase;
+        bool bKept = false;
+        ~DropUnlessKept() {
+            if (!bKept) {
+                places.Drop(nBase);
+            }
+        }
+    } record{m_Places, nPlaceBase};
     zrReadFault fault;
     std::string strConverted;
-    return ReadXmlText(strXml, m_RootElement, fault, strConverted) ? Succeed() : FailRead(fault, strXml);
+    if (ReadXmlText(text, nPlaceBase, m_RootElement, fault, strConverted) == 1) {
+        record.bKept = true;
+        return Succeed();
+    }
+    return FailRead(fault, text, path);
 }

@@ -3,6 +3,7 @@
 #define ZR_XMLREADER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,10 @@ constexpr std::size_t kMaxReadDepth = 98;
 // saying why and where (offsets in bytes of text), and the tree exactly as it
 // was. A UTF-8 text is read up to its first zero byte. A text with a UTF-16
 // or UTF-32 byte-order mark is read whole, converted into strConverted, which
-// the fault's names point into, and then read as that UTF-8 text.
-int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault, std::string& strConverted);
+// the fault's names point into, and then read as that UTF-8 text. Each
+// element read gets its place from nPlaceBase, the record of this read
+// (zrReadPlaces).
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrXmlElement& root, zrReadFault& fault,
+                std::string& strConverted);
 
 #endif
