@@ -133,6 +133,35 @@ void RegisterParse(const std::string& input, TextSource source) {
     })->MinTime(kDocumentMinTime);
 }
 
+// Parser, then the line of every section, record and record child asked
+// for: what positions cost a host that uses them, against parse/<input>/ours,
+// where none is asked for.
+void RegisterParsePositions(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("parse_positions/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        const std::string& text = source();
+        std::size_t nAsked = 0;
+        TimeWithoutTeardown(state, [&] {
+            auto parser = ParseOurs(text);
+            long long nLines = 0;
+            KQ::iXmlElement* root = parser->GetRootElement();
+            while (KQ::iXmlElement* section = root->FindChildElement("section")) {
+                nLines += parser->GetElementLine(section);
+                while (KQ::iXmlElement* record = section->FindChildElement("record")) {
+                    nLines += parser->GetElementLine(record);
+                    for (const char* child : {"quantity", "weight", "stock", "title", "details"}) {
+                        nLines += parser->GetElementLine(record->FindChildElement(child));
+                    }
+                    nAsked += 6;
+                }
+            }
+            benchmark::DoNotOptimize(nLines);
+            return parser;
+        });
+        state.counters["asked"] = static_cast<double>(nAsked) / static_cast<double>(state.iterations());
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+}
+
 // The text in UTF-16 LE behind its byte-order mark.
 std::string Utf16Of(const std::string& text) {
     std::string wide = "\xFF\xFE";
@@ -632,6 +661,7 @@ void RegisterDocumentBenchmarks() {
         RegisterPrint(size.name, Records(size.nBytes));
     }
     RegisterParseUtf16(kMiddle.name, Records(kMiddle.nBytes));
+    RegisterParsePositions(kMiddle.name, Records(kMiddle.nBytes));
     RegisterFiles(kMiddle.name, Records(kMiddle.nBytes));
     RegisterWalk(kMiddle.name, Records(kMiddle.nBytes));
     RegisterBuild(kMiddle.name, kMiddle.nBytes);

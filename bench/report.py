@@ -145,6 +145,13 @@ def print_tables(context, results):
         ratio_text = f"{ratio:.2f}×" if ratio else "-"
         print(f"| Parser | {inp} | {cells} | {ratio_text} | {target_text} |")
 
+    print("\n| Element positions | Input | Parser | Parser and every element's line asked |")
+    print("|---|---|---|---|")
+    for inp in inputs:
+        read, asked = time("parse", inp, "ours"), time("parse_positions", inp, "ours")
+        if read and asked:
+            print(f"| ours | {inp} | {show_time(read)} | {show_time(asked)} |")
+
     print("\n| The records text as UTF-16 | Input | UTF-8: ours | UTF-16: ours | pugixml | UTF-16 / UTF-8, ours "
           "| target |")
     print("|---|---|---|---|---|---|---|")

@@ -3,7 +3,10 @@
 // removing again and again keeps its memory flat.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "failing_allocator.h"
 #include "zrXMLParser.h"
@@ -57,6 +60,36 @@ TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
     zrElementPosition position;
     ASSERT_TRUE(document.ElementPosition(document.GetRootElement()->FindChildElement("a"), position));
     EXPECT_EQ(position.nOffset, 3u);
+}
+
+// Both versions of the block marking against a byte-by-byte count, on
+// texts dense with CR and LF, a CR LF split over every block boundary
+// included.
+TEST(ReadPlaces, LineEndMarksOfBothVersions) {
+    std::mt19937 random(7);
+    const char kBytes[] = {'\r', '\n', 'a', ' '};
+    for (int nText = 0; nText < 200; ++nText) {
+        std::string strText(64 * (1 + random() % 8) + random() % 2, 'x');
+        for (char& c : strText) {
+            c = kBytes[random() % 4];
+        }
+        const std::size_t nBlocks = strText.size() / 64;
+        std::vector<std::uint64_t> expected(nBlocks, 0);
+        for (std::size_t i = 0; i < 64 * nBlocks; ++i) {
+            const char c = strText[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == strText.size() || strText[i + 1] != '\n'))) {
+                expected[i / 64] |= std::uint64_t(1) << (i % 64);
+            }
+        }
+        for (const bool bAvx2 : {false, true}) {
+            if (bAvx2 && !__builtin_cpu_supports("avx2")) {
+                continue;
+            }
+            std::vector<std::uint64_t> marks;
+            MarkLineEndBlocks(bAvx2, strText.data(), nBlocks, strText.data() + strText.size(), marks);
+            EXPECT_EQ(marks, expected) << (bAvx2 ? "AVX2" : "SSE2") << ", text " << nText;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,5 +200,33 @@ TEST(ElementPositions, ManyReadsKeepTheirPositions) {
         }
         ASSERT_NE(pKept, nullptr);
         EXPECT_EQ(PositionOf(parser, pKept), (Position{1 + i % 7, 4, static_cast<unsigned long long>(i % 7 + 3)}));
+    }
+}
+
+// Long texts of random line ends (a CR LF split over any boundary among
+// them), text and attribute values holding line ends, against the plain
+// count.
+TEST(ElementPositions, RandomLineEndsAgainstThePlainCount) {
+    std::mt19937 random(20270101);
+    const char* const pieces[] = {"\n", "\r\n", "\r", " ", "\t", "text", "\r\r\n\n", "x\ry"};
+    for (int nText = 0; nText < 20; ++nText) {
+        std::string strText = "<r>";
+        const int nElements = 200 + static_cast<int>(random() % 400);
+        for (int i = 0; i < nElements; ++i) {
+            for (std::uint32_t k = random() % 4; k > 0; --k) {
+                strText += pieces[random() % 8];
+            }
+            strText += "<e" + std::to_string(i) + (random() % 3 == 0 ? " a='1\r\n2\r'" : "") + "/>";
+        }
+        strText += "</r>";
+        SCOPED_TRACE("text " + std::to_string(nText) + " of " + std::to_string(strText.size()) + " bytes");
+        const std::vector<Position> tags = StartTags(strText, false, false);
+        KQ_GXMLParser parser;
+        ASSERT_EQ(parser.Parser(strText), 1);
+        for (int i = 0; i < nElements; ++i) {
+            iXmlElement* pElement = parser.GetRootElement()->FindChildElement("e" + std::to_string(i));
+            ASSERT_NE(pElement, nullptr);
+            ASSERT_EQ(PositionOf(parser, pElement), tags[static_cast<std::size_t>(i) + 1]) << "e" << i;
+        }
     }
 }

@@ -1,10 +1,11 @@
 // The records of the reads of a document, for the positions of its elements.
-// A read pays for one pass over its text that finds the line starts, sixteen
-// bytes at a time; a position is then found by a binary search, without
+// A read marks where the lines of its text end, 64 bytes at a time, as the
+// reader goes; the first position asked for lists the line starts from the
+// marks, and every position is then found by a binary search, without
 // looking at the text again.
 #include "ReadPlaces.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,33 +15,65 @@
 
 namespace {
 
-// A line ends at LF, at CR LF and at a lone CR, as the reader normalises
-// them; the next line starts behind it.
-void AddLineStarts(std::string_view text, std::vector<std::uint64_t>& lineStarts) {
-    const char* const pBegin = text.data();
-    const std::size_t n = text.size();
-    const auto Note = [&](std::size_t i) {
-        if (pBegin[i] == '\n' || i + 1 == n || pBegin[i + 1] != '\n') {
-            lineStarts.push_back(i + 1);
-        }
-    };
-    std::size_t i = 0;
+// The line ends of the 64-byte blocks [pFirst, pFirst + 64 * nBlocks) of a
+// text that ends at pEnd, one bit a byte, appended to lineEnds: every LF,
+// and every CR that no LF follows. CRs are rare, so they are looked for once
+// for a whole block. In two versions, for SSE2, which every x86-64 has, and
+// AVX2, which takes half the steps.
+__attribute__((target("sse2"))) void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                                                    std::vector<std::uint64_t>& lineEnds) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBegin + i));
-        auto nMask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
-        for (; nMask != 0; nMask &= nMask - 1) {
-            Note(i + static_cast<std::size_t>(__builtin_ctz(nMask)));
+    for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
+        __m128i bytes[4];
+        for (int k = 0; k < 4; ++k) {
+            bytes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBlock + 16 * k));
         }
-    }
-    for (; i < n; ++i) {
-        if (pBegin[i] == '\n' || pBegin[i] == '\r') {
-            Note(i);
+        const auto Mask = [&bytes](__m128i c, int k) {
+            return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[k], c)))) << (16 * k);
+        };
+        std::uint64_t nEnds = Mask(lf, 0) | Mask(lf, 1) | Mask(lf, 2) | Mask(lf, 3);
+        const __m128i anyCr = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes[0], cr), _mm_cmpeq_epi8(bytes[1], cr)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes[2], cr), _mm_cmpeq_epi8(bytes[3], cr)));
+        if (_mm_movemask_epi8(anyCr) != 0) {
+            const std::uint64_t nLfNext = pBlock + 64 < pEnd && pBlock[64] == '\n' ? 1 : 0;
+            const std::uint64_t nCr = Mask(cr, 0) | Mask(cr, 1) | Mask(cr, 2) | Mask(cr, 3);
+            nEnds |= nCr & ~((nEnds >> 1) | (nLfNext << 63));
         }
+        lineEnds.push_back(nEnds);
     }
 }
+
+__attribute__((target("avx2"))) void MarkBlocksAvx2(const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                                                    std::vector<std::uint64_t>& lineEnds) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBlock));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBlock + 32));
+        const __m256i lowCr = _mm256_cmpeq_epi8(low, cr);
+        const __m256i highCr = _mm256_cmpeq_epi8(high, cr);
+        std::uint64_t nEnds =
+            std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))) |
+            std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
+        if (_mm256_movemask_epi8(_mm256_or_si256(lowCr, highCr)) != 0) {
+            const std::uint64_t nLfNext = pBlock + 64 < pEnd && pBlock[64] == '\n' ? 1 : 0;
+            const std::uint64_t nCr = std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(lowCr))) |
+                                      std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(highCr))) << 32;
+            nEnds |= nCr & ~((nEnds >> 1) | (nLfNext << 63));
+        }
+        lineEnds.push_back(nEnds);
+    }
+}
+
+}  // namespace
+
+void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                       std::vector<std::uint64_t>& lineEnds) {
+    (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, lineEnds);
+}
+
+namespace {
 
 // The same for a UTF-16 or UTF-32 text, unit by unit.
 void AddWideLineStarts(std::string_view text, zrTextForm form, std::vector<std::uint64_t>& lineStarts) {
@@ -56,6 +89,31 @@ void AddWideLineStarts(std::string_view text, zrTextForm form, std::vector<std::
 
 }  // namespace
 
+// One bit a byte: a line ends at LF, at CR LF (on the LF) and at a lone CR,
+// as the reader normalises them. No branch depends on where the lines end,
+// so a text of short lines costs no more than one of long ones.
+void zrLineMarker::MarkAhead(std::size_t nOffset) {
+    const char* const pBegin = m_Text.data();
+    const std::size_t n = m_Text.size();
+    const std::size_t nTo = nOffset >= n ? n : nOffset / 64 * 64;
+    std::vector<std::uint64_t>& lineEnds = *m_pLineEnds;
+    // Room for every word was made when the read was opened.
+    static const bool bAvx2 = __builtin_cpu_supports("avx2");
+    const std::size_t nBlocks = (nTo - m_nMarked) / 64;
+    MarkLineEndBlocks(bAvx2, pBegin + m_nMarked, nBlocks, pBegin + n, lineEnds);
+    m_nMarked += 64 * nBlocks;
+    if (nTo == n && m_nMarked < n) {
+        std::uint64_t nEnds = 0;
+        for (std::size_t i = m_nMarked; i < n; ++i) {
+            if (pBegin[i] == '\n' || (pBegin[i] == '\r' && (i + 1 == n || pBegin[i + 1] != '\n'))) {
+                nEnds |= std::uint64_t(1) << (i - m_nMarked);
+            }
+        }
+        lineEnds.push_back(nEnds);
+        m_nMarked = n;
+    }
+}
+
 zrReadPlaces::~zrReadPlaces() = default;
 
 std::uint64_t zrReadPlaces::Open(std::string_view text, zrTextForm form, std::string_view path, const zrPool& pool) {
@@ -69,13 +127,13 @@ std::uint64_t zrReadPlaces::Open(std::string_view text, zrTextForm form, std::st
     auto pRecord = std::make_unique<Record>();
     pRecord->strPath.assign(path);
     pRecord->nUnitBytes = UnitBytes(form);
-    pRecord->lineStarts.push_back(0);
     if (form == zrTextForm::Utf8) {
-        AddLineStarts(text, pRecord->lineStarts);
+        pRecord->lineEnds.reserve((text.size() + 63) / 64);
     } else {
+        pRecord->lineStarts.push_back(0);
         AddWideLineStarts(text, form, pRecord->lineStarts);
+        pRecord->lineStarts.shrink_to_fit();
     }
-    pRecord->lineStarts.shrink_to_fit();
     std::size_t nNumber;
     if (!m_FreeNumbers.empty()) {
         nNumber = m_FreeNumbers.back();
@@ -124,6 +182,14 @@ void zrReadPlaces::Sweep(const zrPool& pool) noexcept {
     }
 }
 
+std::vector<std::uint64_t>* zrReadPlaces::LineEndsOf(std::uint64_t nBase) {
+    if (nBase == kNoPlace) {
+        return nullptr;
+    }
+    Record& record = *m_Records[(nBase >> kOffsetBits) - 1];
+    return record.nUnitBytes == 1 ? &record.lineEnds : nullptr;
+}
+
 const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
     if (nPlace == kNoPlace) {
         return nullptr;
@@ -131,11 +197,32 @@ const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
     return m_Records[(nPlace >> kOffsetBits) - 1].get();
 }
 
+// The marks become the list of line starts when the first position of the
+// read is asked for; a host that asks none never pays for it.
+void zrReadPlaces::Record::ListLineStarts() const {
+    if (!lineStarts.empty()) {
+        return;
+    }
+    std::size_t nLines = 1;
+    for (const std::uint64_t nWord : lineEnds) {
+        nLines += static_cast<std::size_t>(__builtin_popcountll(nWord));
+    }
+    lineStarts.reserve(nLines);
+    lineStarts.push_back(0);
+    for (std::size_t nWord = 0; nWord < lineEnds.size(); ++nWord) {
+        for (std::uint64_t nBits = lineEnds[nWord]; nBits != 0; nBits &= nBits - 1) {
+            lineStarts.push_back(64 * nWord + static_cast<std::size_t>(__builtin_ctzll(nBits)) + 1);
+        }
+    }
+    std::vector<std::uint64_t>().swap(lineEnds);
+}
+
 bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const {
     const Record* pRecord = RecordOf(nPlace);
     if (pRecord == nullptr) {
         return false;
     }
+    pRecord->ListLineStarts();
     const std::uint64_t nOffset = nPlace & kMostOffset;
     const auto pLine = std::upper_bound(pRecord->lineStarts.begin(), pRecord->lineStarts.end(), nOffset) - 1;
     const auto nLine = static_cast<std::uint64_t>(pLine - pRecord->lineStarts.begin()) + 1;

@@ -23,6 +23,42 @@ struct zrElementPosition {
     unsigned long long nOffset = 0;
 };
 
+// Appends the line ends of the 64-byte blocks [pFirst, pFirst + 64 *
+// nBlocks) of a text that ends at pEnd to lineEnds, one bit a byte, through
+// AVX2 or SSE2; the choice is the tests' only where the processor has AVX2.
+void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                       std::vector<std::uint64_t>& lineEnds);
+
+// Marks the line ends of a UTF-8 text as the reader goes through it, just
+// behind it, where the text is still in the cache.
+class zrLineMarker {
+public:
+    // pLineEnds (null: nothing to mark) receives one bit for each byte of
+    // text: it ends a line.
+    zrLineMarker(std::string_view text, std::vector<std::uint64_t>* pLineEnds) : m_Text(text), m_pLineEnds(pLineEnds) {}
+
+    // The reader has come to nOffset.
+    void MarkTo(std::size_t nOffset) {
+        if (nOffset >= m_nMarked + kBatch && m_pLineEnds != nullptr) {
+            MarkAhead(nOffset);
+        }
+    }
+    void MarkAll() {
+        if (m_pLineEnds != nullptr) {
+            MarkAhead(m_Text.size());
+        }
+    }
+
+private:
+    // Marking is left until this many bytes gather.
+    static constexpr std::size_t kBatch = 1024;
+    void MarkAhead(std::size_t nOffset);  // marks the whole words before nOffset, or all
+
+    std::string_view m_Text;
+    std::vector<std::uint64_t>* m_pLineEnds;
+    std::size_t m_nMarked = 0;  // a multiple of 64, or the text's size
+};
+
 class zrReadPlaces {
 public:
     // The place of an element that was not read from a text.
@@ -43,6 +79,10 @@ public:
     std::uint64_t Open(std::string_view text, zrTextForm form, std::string_view path, const zrPool& pool);
     // Drops the record just opened: its read was refused.
     void Drop(std::uint64_t nBase) noexcept;
+    // Where the line ends of the UTF-8 text of the read nBase are to be
+    // marked, with room for all of them; null for a wide text, whose lines
+    // Open lists itself, and for kNoPlace.
+    std::vector<std::uint64_t>* LineEndsOf(std::uint64_t nBase);
 
     // The place of an element at nOffset of the text of the read nBase.
     static std::uint64_t Place(std::uint64_t nBase, std::size_t nOffset) {
@@ -50,7 +90,7 @@ public:
     }
 
     // The position of the element at nPlace, and the path of its file; false
-    // for kNoPlace.
+    // for kNoPlace. The first position of a read may throw std::bad_alloc.
     bool Find(std::uint64_t nPlace, zrElementPosition& position) const;
     const std::string* PathOf(std::uint64_t nPlace) const;
 
@@ -66,12 +106,22 @@ private:
     // share of one walk over the pool's elements.
     static constexpr std::size_t kFirstSweep = 64;
 
+    // Filled as the read begins; a UTF-8 text's lines are listed only when
+    // a position of the read is first asked for. A facade is used by one
+    // thread at a time, its reads included, so that can happen in a const
+    // call.
     struct Record {
         std::string strPath;
         std::size_t nUnitBytes = 1;
+        // One bit for each byte of a UTF-8 text: it ends a line.
+        mutable std::vector<std::uint64_t> lineEnds;
         // The byte offset of the start of every line, the first line's 0
-        // included.
-        std::vector<std::uint64_t> lineStarts;
+        // included; empty until listed.
+        mutable std::vector<std::uint64_t> lineStarts;
+
+        // Lists the line starts from the marks, once. Throws only on lack
+        // of memory, and then lists nothing.
+        void ListLineStarts() const;
     };
 
     const Record* RecordOf(std::uint64_t nPlace) const;

@@ -266,13 +266,15 @@ class Reader {
 public:
     // nPlaceBase is the read's record of places (zrReadPlaces); form is the
     // original's encoding when text is its conversion to UTF-8.
-    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrXmlElement& target, zrReadFault& fault)
+    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
+           zrXmlElement& target, zrReadFault& fault)
         : m_pBegin(text.data()),
           m_pEnd(text.data() + text.size()),
           m_Fault(fault),
           m_nPlaceBase(nPlaceBase),
           m_Original(text, form),
-          m_bConverted(form != zrTextForm::Utf8) {
+          m_bConverted(form != zrTextForm::Utf8),
+          m_LineMarker(text, pLineEnds) {
         m_Staged.StageFor(target);
     }
 
@@ -283,7 +285,11 @@ public:
         do {
             p = ReadNode(p);
         } while (p != nullptr);
-        return m_Fault.code == XmlError::None ? 1 : 0;
+        if (m_Fault.code != XmlError::None) {
+            return 0;
+        }
+        m_LineMarker.MarkAll();
+        return 1;
     }
 
     bool HasTop() const { return m_bTopSeen; }
@@ -711,6 +717,7 @@ private:
         }
         if (pElement != nullptr) {
             const auto nOffset = static_cast<std::size_t>(pStart - m_pBegin);
+            m_LineMarker.MarkTo(nOffset);
             pElement->SetReadPlace(zrReadPlaces::Place(m_nPlaceBase, m_bConverted ? m_Original.At(nOffset) : nOffset));
             pElement->SetReadName(name);
             pElement->ReserveReadAttributes(m_Attributes.size());
@@ -741,6 +748,7 @@ private:
     // Element offsets grow, so one pass maps them all.
     zrOriginalOffsets m_Original;
     const bool m_bConverted;
+    zrLineMarker m_LineMarker;
     zrXmlElement m_Staged;
     std::array<Open, kMaxReadDepth> m_Open{};
     std::size_t m_nDepth = 0;
@@ -764,12 +772,13 @@ namespace {
 
 // Reads a UTF-8 text up to its first zero byte; form is the encoding of the
 // text it was converted from.
-int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrXmlElement& root, zrReadFault& fault) {
+int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
+             zrXmlElement& root, zrReadFault& fault) {
     // An empty view may have no bytes at all to point at.
     static constexpr char kNoText[] = "";
     const std::string_view read =
         text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
-    Reader reader(read, form, nPlaceBase, root, fault);
+    Reader reader(read, form, nPlaceBase, pLineEnds, root, fault);
     if (reader.Read() == 0) {
         return 0;
     }
@@ -781,12 +790,12 @@ int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, z
 
 }  // namespace
 
-int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrXmlElement& root, zrReadFault& fault,
-                std::string& strConverted) {
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
+                zrXmlElement& root, zrReadFault& fault, std::string& strConverted) {
     fault = zrReadFault();
     const zrTextForm form = TextFormOf(text);
     if (form == zrTextForm::Utf8) {
-        return ReadUtf8(text, form, nPlaceBase, root, fault);
+        return ReadUtf8(text, form, nPlaceBase, pLineEnds, root, fault);
     }
     std::size_t nBadOffset = 0;
     if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
@@ -794,7 +803,7 @@ int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrXmlElement& r
         fault.nOffset = nBadOffset;
         return 0;
     }
-    if (ReadUtf8(strConverted, form, nPlaceBase, root, fault) == 1) {
+    if (ReadUtf8(strConverted, form, nPlaceBase, nullptr, root, fault) == 1) {
         return 1;
     }
     // The fault's names stay views of the converted text; its offsets are
@@ -821,7 +830,7 @@ int zrXMLParser::Read(std::string_view text, std::string_view path) {
     } record{m_Places, nPlaceBase};
     zrReadFault fault;
     std::string strConverted;
-    if (ReadXmlText(text, nPlaceBase, m_RootElement, fault, strConverted) == 1) {
+    if (ReadXmlText(text, nPlaceBase, m_Places.LineEndsOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
         record.bKept = true;
         return Succeed();
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zrXMLParser.h"
 
@@ -24,8 +25,9 @@ constexpr std::size_t kMaxReadDepth = 98;
 // or UTF-32 byte-order mark is read whole, converted into strConverted, which
 // the fault's names point into, and then read as that UTF-8 text. Each
 // element read gets its place from nPlaceBase, the record of this read
-// (zrReadPlaces).
-int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrXmlElement& root, zrReadFault& fault,
-                std::string& strConverted);
+// (zrReadPlaces), and the line ends of a UTF-8 text are marked into
+// pLineEnds, unless it is null.
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
+                zrXmlElement& root, zrReadFault& fault, std::string& strConverted);
 
 #endif
