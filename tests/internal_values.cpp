@@ -478,6 +478,6 @@ TEST(AttributeRecord, ConstructionAndValueReference) {
     EXPECT_EQ(record.GetAttributeValue().GetXmlValueString(), "5");
 }
 
-TEST(Version, IsOnePointOne) { EXPECT_STREQ(GetVersion(), "1.1.0"); }
+TEST(Version, IsOnePointTwo) { EXPECT_STREQ(GetVersion(), "1.2.0"); }
 
 }  // namespace
