@@ -449,8 +449,9 @@ public:
     /// existing file is replaced whole: the text goes to a new file in the
     /// same folder, which is flushed and renamed over it (through a symbolic
     /// link, onto the link's target), so a failed save leaves the old file as
-    /// it was. A device, a FIFO, a file with several hard links, or a file in
-    /// a folder where no new file can be made is written in place.
+    /// it was. A device, a FIFO, a file with several hard links, a file in a
+    /// folder where no new file can be made, or a file that is a mount point
+    /// of its own (a bind mount) is written in place.
     ///
     /// Returns 1 when every byte reached the file; 0 when it can't be opened,
     /// written or closed, and for a path holding a zero byte, and
@@ -490,10 +491,14 @@ public:
     /// other failures.
     unsigned long long GetErrorOffset() const;
     /// For MismatchedEndTag and UnclosedElement the line of the open
-    /// element's start tag, else 0.
+    /// element's start tag; for a fault inside a tag (MalformedAttribute,
+    /// RepeatedAttribute, BadName, MalformedTag) the line of the tag's '<';
+    /// else 0.
     int GetErrorStartLine() const;
     /// One line for a person, such as "line 3, column 14: end tag </b> does
-    /// not match <a> opened on line 2"; empty after a success.
+    /// not match <a> opened on line 2"; empty after a success. Names are
+    /// cut to their first 40 bytes, and bytes that are not printable UTF-8
+    /// are written as \\xHH.
     std::string GetErrorMessage() const;
     /// @}
 

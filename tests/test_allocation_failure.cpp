@@ -495,8 +495,7 @@ std::vector<Row> TreeRows() {
     };
 }
 
-std::vector<Row> PrintRows() {
-    const std::string strSaved = TempPath("saved.xml");
+std::vector<Row> PrintRows(const std::string& strSaved) {
     return {
         {"GetXml into the host's string", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.GetXml(o.strText); }, {}},
         {"GetXml by value", [](Fixture& f, Outcome& o) { o.strText = f.parser.GetXml(); }, {}},
@@ -535,15 +534,16 @@ TEST_F(AllocationFailure, TypedReads) {
 TEST_F(AllocationFailure, NamesSearchesAndRemovals) { SweepAll(TreeRows()); }
 
 TEST_F(AllocationFailure, PrintingAndSaving) {
-    SweepAll(PrintRows());
-    std::remove(TempPath("saved.xml").c_str());
+    const TempFile saved("saved.xml");
+    SweepAll(PrintRows(saved.Path()));
 }
 
 // A failed read leaves no partial import: the tree is as it was. A refused
 // text is not swept: tinyxml2 itself then loses the buffer in which it
 // formats its error message when storing that message fails.
 TEST_F(AllocationFailure, Reading) {
-    const std::string strPath = TempPath("document.xml");
+    const TempFile file("document.xml");
+    const std::string& strPath = file.Path();
     std::ofstream(strPath, std::ios::binary) << kDocument;
     SweepAll({
         {"Parser", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(kDocument); }, {}},
@@ -563,7 +563,6 @@ TEST_F(AllocationFailure, Reading) {
          },
          {}},
     });
-    std::remove(strPath.c_str());
 }
 
 // A refused read or a failed save records why even when the texts its
@@ -572,7 +571,8 @@ TEST_F(AllocationFailure, Reading) {
 // errno and the position are kept.
 TEST_F(AllocationFailure, FailedCallsKeepTheirFault) {
     const std::string strMismatched = "<doc-with-a-long-name>\n  <item-with-a-long-name>\n</doc-with-a-long-name>";
-    const std::string strBad = TempPath("mismatched.xml");
+    const TempFile bad("mismatched.xml");
+    const std::string& strBad = bad.Path();
     std::ofstream(strBad, std::ios::binary) << strMismatched;
     const std::string strMissing = TempPath("a-folder-that-is-not-there") + "/missing-file-with-a-long-name.xml";
     SweepAll({
@@ -607,7 +607,41 @@ TEST_F(AllocationFailure, FailedCallsKeepTheirFault) {
          },
          {}},
     });
-    std::remove(strBad.c_str());
+}
+
+// When memory runs out while the names of a mismatched end tag are copied,
+// the message names both tags or neither: one name beside an empty one would
+// say something false.
+TEST_F(AllocationFailure, MessageNamesBothTagsOrNeither) {
+    const std::string strText = "<doc-with-a-long-name>\n  <item-with-a-long-name>\n</doc-with-a-long-name>";
+    const std::string strBoth =
+        "line 3, column 1: end tag </doc-with-a-long-name> does not match <item-with-a-long-name> opened on line 2";
+    const std::string strNeither = "line 3, column 1: end tag does not match its start tag";
+    int nNeither = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("n = " + std::to_string(n));
+        KQ_GXMLParser parser;
+        int nResult = -1;
+        bool bReached = false;
+        {
+            FailNthAllocation failing(n, false);
+            try {
+                nResult = parser.Parser(strText);
+            } catch (const std::bad_alloc&) {
+            }
+            bReached = failing.Reached();
+        }
+        if (nResult == 0) {
+            const std::string strMessage = parser.GetErrorMessage();
+            EXPECT_TRUE(strMessage == strBoth || strMessage == strNeither) << strMessage;
+            nNeither += strMessage == strNeither ? 1 : 0;
+        }
+        if (!bReached) {
+            EXPECT_EQ(nResult, 0);
+            break;
+        }
+    }
+    EXPECT_GE(nNeither, 1) << "no allocation of the names failed";
 }
 
 TEST_F(AllocationFailure, FacadeConstructor) {
