@@ -75,11 +75,24 @@ std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const
     return m_pzrParser ? m_pzrParser->ElementFileName(pElement) : std::string();
 }
 
-#define ZR_DEFINE_CONVERT_TEXT(Type, Word)                                    \
-    int KQ_GXMLParser::ConvertText(const std::string& strText, Type& Value) { \
-        return ReadNumberText(strText, Value) ? 1 : 0;                        \
-    }
-ZR_NUMBER_FORMS(ZR_DEFINE_CONVERT_TEXT)
-#undef ZR_DEFINE_CONVERT_TEXT
+int KQ_GXMLParser::ConvertText(const std::string& strText, int& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, unsigned int& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, float& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, double& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, unsigned long long& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
 
 }  // namespace KQ

@@ -26,10 +26,10 @@ __attribute__((target("sse2"))) void MarkBlocksSse2(const char* pFirst, std::siz
     const __m128i cr = _mm_set1_epi8('\r');
     for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
         __m128i bytes[4];
-        for (int k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < 4; ++k) {
             bytes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBlock + 16 * k));
         }
-        const auto Mask = [&bytes](__m128i c, int k) {
+        const auto Mask = [&bytes](__m128i c, std::size_t k) {
             return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[k], c)))) << (16 * k);
         };
         std::uint64_t nEnds = Mask(lf, 0) | Mask(lf, 1) | Mask(lf, 2) | Mask(lf, 3);

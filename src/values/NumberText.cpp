@@ -69,9 +69,10 @@ bool BoostReadNumberText(const std::string& strText, T& Value) {
 // one takes the stream path, which reads and writes the same under it.
 bool IsClassicLocale() {
     static_assert(sizeof(std::locale) == sizeof(const void*), "a locale is a pointer to its implementation");
+    // The pointer is read from the locale's bytes.
     const auto Implementation = [](const std::locale& locale) {
         const void* pImplementation = nullptr;
-        std::memcpy(&pImplementation, &locale, sizeof pImplementation);
+        std::memcpy(&pImplementation, reinterpret_cast<const unsigned char*>(&locale), sizeof pImplementation);
         return pImplementation;
     };
     static const void* const pClassic = Implementation(std::locale::classic());
@@ -340,11 +341,14 @@ bool ReadNumberText(const std::string& strText, T& Value) {
     }
 }
 
+// Type names a type in every use, never an expression to be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZR_INSTANTIATE_CONVERSIONS(Type, Word)                       \
     template std::string NumberToText<Type>(const Type&);            \
     template void AssignNumberText<Type>(const Type&, std::string&); \
     template bool ReadNumberText<Type>(const std::string&, Type&);   \
     template std::string BoostNumberToText<Type>(const Type&);       \
     template bool BoostReadNumberText<Type>(const std::string&, Type&);
+// NOLINTEND(bugprone-macro-parentheses)
 ZR_NUMBER_FORMS(ZR_INSTANTIATE_CONVERSIONS)
 #undef ZR_INSTANTIATE_CONVERSIONS
