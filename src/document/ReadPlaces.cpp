@@ -73,21 +73,7 @@ void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, cons
     (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, lineEnds);
 }
 
-namespace {
-
-// The same for a UTF-16 or UTF-32 text, unit by unit.
-void AddWideLineStarts(std::string_view text, zrTextForm form, std::vector<std::uint64_t>& lineStarts) {
-    const std::size_t nUnit = UnitBytes(form);
-    const std::size_t nWhole = text.size() - text.size() % nUnit;
-    for (std::size_t p = 0; p < nWhole; p += nUnit) {
-        const std::uint32_t c = UnitAt(text, form, p);
-        if (c == '\n' || (c == '\r' && (p + nUnit >= nWhole || UnitAt(text, form, p + nUnit) != '\n'))) {
-            lineStarts.push_back(p + nUnit);
-        }
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // One bit a byte: a line ends at LF, at CR LF (on the LF) and at a lone CR,
 // as the reader normalises them. No branch depends on where the lines end,
@@ -116,7 +102,7 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
 
 zrReadPlaces::~zrReadPlaces() = default;
 
-std::uint64_t zrReadPlaces::Open(std::string_view text, zrTextForm form, std::string_view path, const zrPool& pool) {
+std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, const zrPool& pool) {
     if (m_nRecords >= m_nNextSweep) {
         Sweep(pool);
         m_nNextSweep = std::max(kFirstSweep, 2 * m_nRecords);
@@ -126,14 +112,7 @@ std::uint64_t zrReadPlaces::Open(std::string_view text, zrTextForm form, std::st
     }
     auto pRecord = std::make_unique<Record>();
     pRecord->strPath.assign(path);
-    pRecord->nUnitBytes = UnitBytes(form);
-    if (form == zrTextForm::Utf8) {
-        pRecord->lineEnds.reserve((text.size() + 63) / 64);
-    } else {
-        pRecord->lineStarts.push_back(0);
-        AddWideLineStarts(text, form, pRecord->lineStarts);
-        pRecord->lineStarts.shrink_to_fit();
-    }
+    pRecord->lines.nUnitBytes = UnitBytes(form);
     std::size_t nNumber;
     if (!m_FreeNumbers.empty()) {
         nNumber = m_FreeNumbers.back();
@@ -182,12 +161,8 @@ void zrReadPlaces::Sweep(const zrPool& pool) noexcept {
     }
 }
 
-std::vector<std::uint64_t>* zrReadPlaces::LineEndsOf(std::uint64_t nBase) {
-    if (nBase == kNoPlace) {
-        return nullptr;
-    }
-    Record& record = *m_Records[(nBase >> kOffsetBits) - 1];
-    return record.nUnitBytes == 1 ? &record.lineEnds : nullptr;
+zrReadLines* zrReadPlaces::LinesOf(std::uint64_t nBase) {
+    return nBase == kNoPlace ? nullptr : &m_Records[(nBase >> kOffsetBits) - 1]->lines;
 }
 
 const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
@@ -199,7 +174,7 @@ const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
 
 // The marks become the list of line starts when the first position of the
 // read is asked for; a host that asks none never pays for it.
-void zrReadPlaces::Record::ListLineStarts() const {
+void zrReadLines::ListLineStarts() {
     if (!lineStarts.empty()) {
         return;
     }
@@ -217,16 +192,26 @@ void zrReadPlaces::Record::ListLineStarts() const {
     std::vector<std::uint64_t>().swap(lineEnds);
 }
 
+void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextForm form) {
+    ListLineStarts();
+    // Line starts follow a line end, so each is a character's first byte.
+    zrOriginalOffsets original(utf8, form);
+    for (std::uint64_t& nStart : lineStarts) {
+        nStart = original.At(static_cast<std::size_t>(nStart));
+    }
+}
+
 bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const {
     const Record* pRecord = RecordOf(nPlace);
     if (pRecord == nullptr) {
         return false;
     }
-    pRecord->ListLineStarts();
+    zrReadLines& lines = pRecord->lines;
+    lines.ListLineStarts();
     const std::uint64_t nOffset = nPlace & kMostOffset;
-    const auto pLine = std::upper_bound(pRecord->lineStarts.begin(), pRecord->lineStarts.end(), nOffset) - 1;
-    const auto nLine = static_cast<std::uint64_t>(pLine - pRecord->lineStarts.begin()) + 1;
-    const std::uint64_t nColumn = (nOffset - *pLine) / pRecord->nUnitBytes + 1;
+    const auto pLine = std::upper_bound(lines.lineStarts.begin(), lines.lineStarts.end(), nOffset) - 1;
+    const auto nLine = static_cast<std::uint64_t>(pLine - lines.lineStarts.begin()) + 1;
+    const std::uint64_t nColumn = (nOffset - *pLine) / lines.nUnitBytes + 1;
     position.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
     position.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
     position.nOffset = nOffset;

@@ -29,13 +29,38 @@ struct zrElementPosition {
 void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
                        std::vector<std::uint64_t>& lineEnds);
 
+// The lines of the text of one read. Their ends are marked while the text is
+// read, one bit a byte of its UTF-8 form, and listed as line starts when a
+// position of the read is first asked for; a UTF-16 or UTF-32 text's are
+// listed as soon as it has been read, in its own offsets, while its
+// conversion is still at hand.
+struct zrReadLines {
+    std::size_t nUnitBytes = 1;  // of the text as given
+    std::vector<std::uint64_t> lineEnds;
+    // The byte offset of the start of every line, the first line's 0
+    // included; empty until listed.
+    std::vector<std::uint64_t> lineStarts;
+
+    // Lists the line starts from the marks, once. Throws only on lack of
+    // memory, and then lists nothing.
+    void ListLineStarts();
+    // The same for the conversion utf8 of a text of the form given, the
+    // starts told in the offsets of that text.
+    void ListOriginalLineStarts(std::string_view utf8, zrTextForm form);
+};
+
 // Marks the line ends of a UTF-8 text as the reader goes through it, just
 // behind it, where the text is still in the cache.
 class zrLineMarker {
 public:
-    // pLineEnds (null: nothing to mark) receives one bit for each byte of
-    // text: it ends a line.
-    zrLineMarker(std::string_view text, std::vector<std::uint64_t>* pLineEnds) : m_Text(text), m_pLineEnds(pLineEnds) {}
+    // pLines (null: nothing to mark) receives the marks; room for all of them
+    // is made here, which may throw std::bad_alloc.
+    zrLineMarker(std::string_view text, zrReadLines* pLines)
+        : m_Text(text), m_pLineEnds(pLines != nullptr ? &pLines->lineEnds : nullptr) {
+        if (m_pLineEnds != nullptr) {
+            m_pLineEnds->reserve((text.size() + 63) / 64);
+        }
+    }
 
     // The reader has come to nOffset.
     void MarkTo(std::size_t nOffset) {
@@ -69,20 +94,19 @@ public:
     zrReadPlaces& operator=(const zrReadPlaces&) = delete;
     ~zrReadPlaces();
 
-    // Opens the record of a read of text (in the form given) from the file
+    // Opens the record of a read of a text in the form given from the file
     // at path, empty for Parser, and returns the base that the element
     // places of this read start from; kNoPlace when no number is left, and
     // the read then records none. The records no element of pool refers to
     // any more are let go first, once enough have gathered, so that reading
     // and removing again and again keeps the memory flat. Throws only on
     // lack of memory, and then changes nothing.
-    std::uint64_t Open(std::string_view text, zrTextForm form, std::string_view path, const zrPool& pool);
+    std::uint64_t Open(zrTextForm form, std::string_view path, const zrPool& pool);
     // Drops the record just opened: its read was refused.
     void Drop(std::uint64_t nBase) noexcept;
-    // Where the line ends of the UTF-8 text of the read nBase are to be
-    // marked, with room for all of them; null for a wide text, whose lines
-    // Open lists itself, and for kNoPlace.
-    std::vector<std::uint64_t>* LineEndsOf(std::uint64_t nBase);
+    // The lines of the read nBase, for the reader to mark; null for
+    // kNoPlace.
+    zrReadLines* LinesOf(std::uint64_t nBase);
 
     // The place of an element at nOffset of the text of the read nBase.
     static std::uint64_t Place(std::uint64_t nBase, std::size_t nOffset) {
@@ -106,22 +130,11 @@ private:
     // share of one walk over the pool's elements.
     static constexpr std::size_t kFirstSweep = 64;
 
-    // Filled as the read begins; a UTF-8 text's lines are listed only when
-    // a position of the read is first asked for. A facade is used by one
-    // thread at a time, its reads included, so that can happen in a const
-    // call.
+    // A facade is used by one thread at a time, its reads included, so the
+    // lines may be listed in a const call.
     struct Record {
         std::string strPath;
-        std::size_t nUnitBytes = 1;
-        // One bit for each byte of a UTF-8 text: it ends a line.
-        mutable std::vector<std::uint64_t> lineEnds;
-        // The byte offset of the start of every line, the first line's 0
-        // included; empty until listed.
-        mutable std::vector<std::uint64_t> lineStarts;
-
-        // Lists the line starts from the marks, once. Throws only on lack
-        // of memory, and then lists nothing.
-        void ListLineStarts() const;
+        mutable zrReadLines lines;
     };
 
     const Record* RecordOf(std::uint64_t nPlace) const;

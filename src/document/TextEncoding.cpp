@@ -2,6 +2,7 @@
 // which most markup is, are converted four code units at a time.
 #include "TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII runs are read as little-endian words");
@@ -161,7 +162,19 @@ bool ConvertToUtf8(std::string_view text, zrTextForm form, std::string& strUtf8,
 }
 
 std::size_t zrOriginalOffsets::At(std::size_t nUtf8Offset) {
-    while (m_nUtf8 < nUtf8Offset && m_nUtf8 < m_Utf8.size()) {
+    const std::size_t nEnd = std::min(nUtf8Offset, m_Utf8.size());
+    while (m_nUtf8 < nEnd) {
+        // Eight ASCII characters at a time where they all lie in front of
+        // the offset.
+        if (m_nUtf8 + 8 <= nEnd) {
+            std::uint64_t nWord;
+            std::memcpy(&nWord, m_Utf8.data() + m_nUtf8, 8);
+            if ((nWord & 0x8080808080808080u) == 0) {
+                m_nUtf8 += 8;
+                m_nOriginal += 8 * m_nUnitBytes;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(m_Utf8[m_nUtf8]);
         const std::size_t nLength = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         if (m_nUtf8 + nLength > nUtf8Offset) {

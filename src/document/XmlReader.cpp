@@ -266,15 +266,15 @@ class Reader {
 public:
     // nPlaceBase is the read's record of places (zrReadPlaces); form is the
     // original's encoding when text is its conversion to UTF-8.
-    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
-           zrXmlElement& target, zrReadFault& fault)
+    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& target,
+           zrReadFault& fault)
         : m_pBegin(text.data()),
           m_pEnd(text.data() + text.size()),
           m_Fault(fault),
           m_nPlaceBase(nPlaceBase),
           m_Original(text, form),
           m_bConverted(form != zrTextForm::Utf8),
-          m_LineMarker(text, pLineEnds) {
+          m_LineMarker(text, pLines) {
         m_Staged.StageFor(target);
     }
 
@@ -780,15 +780,20 @@ namespace {
 
 // Reads a UTF-8 text up to its first zero byte; form is the encoding of the
 // text it was converted from.
-int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
-             zrXmlElement& root, zrReadFault& fault) {
+int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
+             zrReadFault& fault) {
     // An empty view may have no bytes at all to point at.
     static constexpr char kNoText[] = "";
     const std::string_view read =
         text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
-    Reader reader(read, form, nPlaceBase, pLineEnds, root, fault);
+    Reader reader(read, form, nPlaceBase, pLines, root, fault);
     if (reader.Read() == 0) {
         return 0;
+    }
+    // Listed before anything is merged, so that running out of memory
+    // leaves the tree as it was.
+    if (pLines != nullptr && form != zrTextForm::Utf8) {
+        pLines->ListOriginalLineStarts(read, form);
     }
     if (reader.HasTop()) {
         root.MergeRead(std::move(reader.Staged()), reader.TopHasValue());
@@ -798,12 +803,12 @@ int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, s
 
 }  // namespace
 
-int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
-                zrXmlElement& root, zrReadFault& fault, std::string& strConverted) {
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
+                zrReadFault& fault, std::string& strConverted) {
     fault = zrReadFault();
     const zrTextForm form = TextFormOf(text);
     if (form == zrTextForm::Utf8) {
-        return ReadUtf8(text, form, nPlaceBase, pLineEnds, root, fault);
+        return ReadUtf8(text, form, nPlaceBase, pLines, root, fault);
     }
     std::size_t nBadOffset = 0;
     if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
@@ -811,7 +816,7 @@ int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, std::vector<std
         fault.nOffset = nBadOffset;
         return 0;
     }
-    if (ReadUtf8(strConverted, form, nPlaceBase, nullptr, root, fault) == 1) {
+    if (ReadUtf8(strConverted, form, nPlaceBase, pLines, root, fault) == 1) {
         return 1;
     }
     // The fault's names stay views of the converted text; its offsets are
@@ -824,7 +829,7 @@ int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, std::vector<std
 int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
 
 int zrXMLParser::Read(std::string_view text, std::string_view path) {
-    const std::uint64_t nPlaceBase = m_Places.Open(text, TextFormOf(text), path, m_Pool);
+    const std::uint64_t nPlaceBase = m_Places.Open(TextFormOf(text), path, m_Pool);
     // A refused read, or one that runs out of memory, leaves no record.
     struct DropUnlessKept {
         zrReadPlaces& places;
@@ -838,7 +843,7 @@ int zrXMLParser::Read(std::string_view text, std::string_view path) {
     } record{m_Places, nPlaceBase};
     zrReadFault fault;
     std::string strConverted;
-    if (ReadXmlText(text, nPlaceBase, m_Places.LineEndsOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
+    if (ReadXmlText(text, nPlaceBase, m_Places.LinesOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
         record.bKept = true;
         return Succeed();
     }

@@ -25,9 +25,8 @@ constexpr std::size_t kMaxReadDepth = 98;
 // or UTF-32 byte-order mark is read whole, converted into strConverted, which
 // the fault's names point into, and then read as that UTF-8 text. Each
 // element read gets its place from nPlaceBase, the record of this read
-// (zrReadPlaces), and the line ends of a UTF-8 text are marked into
-// pLineEnds, unless it is null.
-int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, std::vector<std::uint64_t>* pLineEnds,
-                zrXmlElement& root, zrReadFault& fault, std::string& strConverted);
+// (zrReadPlaces), and its lines are marked into pLines, unless it is null.
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
+                zrReadFault& fault, std::string& strConverted);
 
 #endif
