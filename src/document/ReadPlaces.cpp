@@ -20,8 +20,7 @@ namespace {
 // and every CR that no LF follows. CRs are rare, so they are looked for once
 // for a whole block. In two versions, for SSE2, which every x86-64 has, and
 // AVX2, which takes half the steps.
-__attribute__((target("sse2"))) void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd,
-                                                    std::vector<std::uint64_t>& lineEnds) {
+void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::vector<std::uint64_t>& lineEnds) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {

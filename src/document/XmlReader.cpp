@@ -774,10 +774,6 @@ private:
     ValueDecoder m_Decoder;
 };
 
-}  // namespace
-
-namespace {
-
 // Reads a UTF-8 text up to its first zero byte; form is the encoding of the
 // text it was converted from.
 int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
