@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -360,7 +361,9 @@ TEST(HeavyPool, CreatingAndRemovingKeepsTheHeapFlat) {
 }
 
 // The same for a document that reads a text of about 100 KB, its names and
-// values in many lengths, removes all that it read, and reads it again.
+// values in many lengths, removes all that it read, and reads it again. The
+// records of the reads' lines are let go in sweeps, after up to 64 reads, so
+// the heap is compared with the most it held during the first 100 rounds.
 TEST(HeavyPool, ReadingAndRemovingKeepsTheHeapFlat) {
     std::string strXml = "<doc a='first &amp; only' b='" + std::string(300, 'b') + "'>the text of the document";
     for (int i = 0; strXml.size() < 100000; ++i) {
@@ -371,19 +374,17 @@ TEST(HeavyPool, ReadingAndRemovingKeepsTheHeapFlat) {
     strXml += "</doc>";
     KQ::KQ_GXMLParser parser;
     KQ::iXmlElement* root = parser.GetRootElement();
-    std::size_t nAfterTen = 0;
+    std::size_t nEarlyMost = 0;
+    std::size_t nLaterMost = 0;
     for (int nRound = 1; nRound <= 10000; ++nRound) {
         ASSERT_EQ(parser.Parser(strXml), 1);
         ASSERT_EQ(root->RemoveChildElement("item"), 1);
         ASSERT_EQ(root->RemoveAttribute("a") + root->RemoveAttribute("b"), 2);
-        if (nRound == 10) {
-            nAfterTen = HeapInUse();
-        }
+        std::size_t& nMost = nRound <= 100 ? nEarlyMost : nLaterMost;
+        nMost = std::max(nMost, HeapInUse());
     }
     EXPECT_EQ(parser.GetXml(), "<doc>the text of the document</doc>\n");
-    const std::size_t nAfterAll = HeapInUse();
-    EXPECT_LE(nAfterAll, nAfterTen + nAfterTen / 10);
-    EXPECT_GE(nAfterAll + nAfterTen / 10, nAfterTen);
+    EXPECT_LE(nLaterMost, nEarlyMost + nEarlyMost / 10);
 }
 
 // And for one value set a million times to texts of changing lengths, short

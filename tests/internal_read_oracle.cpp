@@ -19,6 +19,7 @@
 #include "read_reference.h"
 #include "read_texts.h"
 #include "test_support.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -621,7 +622,7 @@ TEST(ReadOracle, EndTagsAndTopLevel) {
 
 TEST(ReadOracle, ByteOrderMarks) {
     const std::string kMark = "\xEF\xBB\xBF";
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         kMark + "<r/>",
         " " + kMark + "<r/>",
         kMark + kMark + "<r/>",
@@ -640,8 +641,8 @@ TEST(ReadOracle, ByteOrderMarks) {
         "\n\n" + kMark + "\n\n<r/>\n",
         "<r/>" + kMark,
         "<r>" + kMark + "</r>",
-        // UTF-16 and UTF-32 marks: tinyxml2 reads them as text, and a zero
-        // byte ends the text.
+        // UTF-16 and UTF-32 marks: the text is converted first, and its zero
+        // bytes don't end it.
         "\xFE\xFF<r/>",
         "\xFF\xFE<r/>",
         "\xFF\xFEx<r/>",
@@ -654,6 +655,13 @@ TEST(ReadOracle, ByteOrderMarks) {
         "\xFF\xFE",
         kMark + "\xFE\xFF<r/>",
     };
+    for (const WideForm form : kWideForms) {
+        for (const std::string& strOriginal :
+             {std::string("<r a='1'>t<c/></r>"), std::string("<r>\xC3\xA9</b>"), std::string("<r/>\0<<")}) {
+            texts.push_back(Widen(strOriginal, form));
+        }
+        texts.push_back(Widen("<r/>", form) + "\xFF");
+    }
     ExpectSameReading(texts);
 }
 

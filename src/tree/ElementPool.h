@@ -64,6 +64,9 @@ public:
     // all their memory goes with the pool.
     void Dissolve() noexcept;
     bool Dissolved() const noexcept { return m_bDissolved; }
+    // Calls visit(element) for every live element, in the order they lie.
+    template <class Visit>
+    void VisitElements(Visit visit) const noexcept;
 
     // From now on every block that is not handed out again comes from a
     // chunk of its own, and what the current chunks have left is set aside
@@ -135,5 +138,17 @@ private:
     bool m_bDissolved = false;
     bool m_bChunkPerBlock = false;
 };
+
+template <class Visit>
+void zrPool::VisitElements(Visit visit) const noexcept {
+    for (const ElementChunk& chunk : m_ElementChunks) {
+        for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
+            for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {
+                const auto nBlock = nWord * kBitsPerWord + static_cast<std::size_t>(__builtin_ctzll(nLive));
+                visit(*reinterpret_cast<const zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes));
+            }
+        }
+    }
+}
 
 #endif

@@ -8,8 +8,8 @@
 #include "zrXMLParser.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
-// kept aside, and the rest fills 64 bytes.
-static_assert(sizeof(zrXmlElement) <= 64, "an element stays compact");
+// kept aside, and the rest fills 72 bytes: 64 and the place it was read from.
+static_assert(sizeof(zrXmlElement) <= 72, "an element stays compact");
 
 zrXmlElement::zrXmlElement(zrPool& pool, std::string_view name, std::string_view value) : m_pPool(&pool) {
     m_strElementName.Assign(pool, name);
