@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/DocTypeRule.h"
+#include "document/XmlReader.h"
 #include "read_reference.h"
 #include "read_texts.h"
 #include "test_support.h"
@@ -251,6 +252,13 @@ TEST(ReadOracle, DocumentTypeDeclarations) {
         "<!DOCTYPE r [<!ENTITY e \"<t>&#xA;</t>\">]>",
         "<!DOCTYPE r [\n  <!ELEMENT r (#PCDATA)>\n  <!ATTLIST r a CDATA \"x>y\">\n]>",
         "<!DOCTYPE r [<!-- > ] --><?pi > ] ?>]>",
+        "<!DOCTYPE r [<!--a--><!--b-->]>",
+        "<!DOCTYPE r [<!-->-->]>",
+        "<!DOCTYPE r [<!-->]>",
+        "<!DOCTYPE r PUBLIC 'p>' \"s\" [ %e; <!NOTATION n SYSTEM 'n>'> ]>",
+        "<!DOCTYPE r [<!ENTITY e \">\"> x]>",
+        "<!DOCTYPE r \"a>\">",
+        "<!DOCTYPE\"><\">",
         "<!DOCTYPE r [ ]>",
         "<!DOCTYPE r [ \"]>\" ]>",
         "<!DOCTYPE r [<!ENTITY e 'x'>] >",
@@ -958,6 +966,47 @@ TEST(ReadOracle, ManyAttributes) {
     EXPECT_GT(tally.nRefused, 10);
 }
 
+// Names that the reader's hash puts into one slot of any table of up to 4096
+// slots, so that a tag of them runs out of its probe budget and the names
+// are sorted: the repeat reported must still be the first in the text, not
+// the first in sorted order nor a later one of a name used three times.
+TEST(ReadOracle, RepeatedNamesFoundBySorting) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; names.size() < 64; ++i) {
+        std::string strName = "c" + std::to_string(i);
+        if ((ReadNameHash(strName) & 4095) == (ReadNameHash("c0") & 4095)) {
+            names.push_back(std::move(strName));
+        }
+    }
+    std::string strTag = "<r";
+    for (const std::string& strName : names) {
+        strTag += " " + strName + "='1'";
+    }
+    // names[2] again at the first repeat, and once more; names[1] and
+    // names[0] (sorted in front of it) later.
+    const std::string strRepeatAt = strTag + " " + names[2] + "='2'";
+    const std::string strRepeated = strRepeatAt + " " + names[2] + "='3' " + names[1] + "='2' " + names[0] + "='2'/>";
+    KQ::KQ_GXMLParser parser;
+    EXPECT_EQ(parser.Parser(strRepeated), 0);
+    EXPECT_EQ(parser.GetErrorCode(), KQ::XmlError::RepeatedAttribute);
+    EXPECT_EQ(parser.GetErrorOffset(), strRepeatAt.size() - names[2].size() - 4);
+    EXPECT_EQ(parser.Parser(strTag + "/>"), 1);
+    ExpectSameReading({strRepeated, strTag + "/>", strTag + " " + names[63] + "='2'/>"});
+}
+
+// A text that ends in the middle of "/>": the byte after the text is never
+// read, whatever it is.
+TEST(ReadOracle, TextEndingInASlash) {
+    for (const std::string text : {"<r/>", "<r a='1'/>", "<r><c/></r>"}) {
+        const std::string_view cut(text.data(), text.find("/>") + 1);
+        KQ::KQ_GXMLParser parser;
+        zrReadFault fault;
+        EXPECT_EQ(ReadXmlText(cut, static_cast<zrXmlElement&>(*parser.GetRootElement()), fault), 0) << cut;
+        EXPECT_EQ(fault.code, KQ::XmlError::MalformedTag) << cut;
+    }
+    ExpectSameReading({"<r/", "<r a='1'/", "<r><c/"});
+}
+
 // Random texts full of tags of many attributes: names from a few spellings,
 // sometimes used twice near or far; values with references, both quotes, '>'
 // and CR/LF; no whitespace between attributes now and then; broken
@@ -1077,7 +1126,8 @@ private:
     // marks and document type declarations in front of the first element.
     std::string Misc() {
         return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>", "t",
-                     "\xEF\xBB\xBF", "<!DOCTYPE r [\">\"]>", "<!DOCTYPE r>"});
+                     "\xEF\xBB\xBF", "<!DOCTYPE r [\">\"]>", "<!DOCTYPE r [<!ATTLIST r a CDATA '>'>]>",
+                     "<!DOCTYPE r>"});
     }
 
     void Element(std::string& text, int nDepth) {

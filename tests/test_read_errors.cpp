@@ -34,6 +34,8 @@ const Refusal kRefusals[] = {
     {"UTF-16 BE", std::string("\xFE\xFF\0<\0r\0/\0>", 10), XmlError::UnsupportedEncoding, 0, 0, 0, 0},
     {"UTF-32 LE", std::string("\xFF\xFE\0\0<\0\0\0", 8), XmlError::UnsupportedEncoding, 0, 0, 0, 0},
     {"UTF-32 BE", std::string("\0\0\xFE\xFF\0\0\0<", 8), XmlError::UnsupportedEncoding, 0, 0, 0, 0},
+    {"UTF-32 LE mark alone", std::string("\xFF\xFE\0\0", 4), XmlError::UnsupportedEncoding, 0, 0, 0, 0},
+    {"UTF-32 BE mark alone", std::string("\0\0\xFE\xFF", 4), XmlError::UnsupportedEncoding, 0, 0, 0, 0},
     {"unclosed at the end", "<r>\n  <a>", XmlError::UnclosedElement, 2, 6, 9, 2},
     {"unclosed after text", "<r>\n<a>text", XmlError::UnclosedElement, 2, 8, 11, 2},
     {"unclosed after content", "<r><a/>\n", XmlError::UnclosedElement, 2, 1, 8, 1},

@@ -573,7 +573,7 @@ private:
         std::size_t nProbes = 4 * n;
         for (std::size_t i = 0; i < n; ++i) {
             const std::string_view name = m_Attributes[i].name;
-            for (std::size_t h = Hash(name) & (nSlots - 1);; h = (h + 1) & (nSlots - 1)) {
+            for (std::size_t h = ReadNameHash(name) & (nSlots - 1);; h = (h + 1) & (nSlots - 1)) {
                 if (m_Slots[h] == kFree) {
                     m_Slots[h] = i;
                     break;
@@ -587,14 +587,6 @@ private:
             }
         }
         return nullptr;
-    }
-
-    static std::size_t Hash(std::string_view name) {
-        std::uint64_t h = 0xcbf29ce484222325u;
-        for (const char c : name) {
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-        }
-        return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
     const char* SortedRepeatedName() {
@@ -700,6 +692,14 @@ bool StartsWithWideMark(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t ReadNameHash(std::string_view name) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
     fault = zrReadFault();

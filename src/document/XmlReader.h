@@ -20,4 +20,8 @@ constexpr std::size_t kMaxReadDepth = 98;
 // refused, with fault saying why and where, and the tree exactly as it was.
 int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault);
 
+// The hash through which the reader finds the repeated attribute names of a
+// tag (FNV-1a, its high bits folded in).
+std::size_t ReadNameHash(std::string_view name);
+
 #endif
