@@ -152,7 +152,8 @@ const ParseFamily kParseFamilies[] = {
     // end of a subset, a literal, a comment or an instruction finds none,
     // or finds it at the end of the text, for every one of them. The first
     // six have no name and end at once; the last two read a subset, the
-    // last with every comment ending at the same "-->" far away.
+    // last with every comment ending at the same "-->", followed by a
+    // subset of a twentieth of the text that ends badly.
     {"doctype_subset_gt", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE [>", "<r/>"); }},
     {"doctype_no_space_subset_gt", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE[>", "<r/>"); }},
     {"doctype_subset_apostrophe", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE ['>", "<r/>"); }},
@@ -161,7 +162,7 @@ const ParseFamily kParseFamilies[] = {
     {"doctype_subset_instruction", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE [<?>", "<r/>"); }},
     {"doctype_unclosed_comment", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE r [<!-- >", "<r/>"); }},
     {"doctype_comments_to_the_end", 1,
-     [](std::size_t n) { return Repeated(n, "<!DOCTYPE r [<!-- > ", "--> <!-- x -->@<r/>"); }},
+     [](std::size_t n) { return Repeated(n, "<!DOCTYPE r [<!-- > ", "-->" + Repeat(" %e;", n / 80) + "@<r/>"); }},
     // The most elements a byte of text can make.
     {"empty_elements", 1,
      [](std::size_t n) {

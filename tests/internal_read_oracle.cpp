@@ -1193,6 +1193,17 @@ public:
 
     std::string Make() {
         std::string text;
+        if (Between(0, 2) == 0) {
+            // One declaration, or the start of one, many times over.
+            const std::string strUnit =
+                Between(0, 1) == 0 ? Declaration().substr(0, static_cast<std::size_t>(Between(10, 40)))
+                                   : Pick({"<!DOCTYPE r [<!-- > ", "<!DOCTYPE r [<? > ", "<!DOCTYPE r SYSTEM \"a> ",
+                                           "<!DOCTYPE r [<!ENTITY e '> ", "<!DOCTYPE r [<!ENTITY e \"'> ",
+                                           "<!DOCTYPE r PUBLIC 'a> ", "<!DOCTYPE r [<!ATTLIST r a '>' "});
+            for (int i = Between(2, 40); i > 0; --i) {
+                text += strUnit;
+            }
+        }
         for (int i = Between(1, 6); i > 0; --i) {
             text += Declaration();
             text += Pick({"", "", " ", "t", "<!-- c -->", "<!x>"});
@@ -1257,7 +1268,7 @@ private:
         std::string text;
         for (int i = Between(0, 3); i > 0; --i) {
             text += Pick({"x", ">", "'", "\"", "]", "<!--", "-->", "?>", "<!DOCTYPE r [", "<!DOCTYPE r SYSTEM '",
-                          "<!ENTITY e '", "<r/>"});
+                          "<!ENTITY e '", "<r/>", m_strLong});
         }
         return text;
     }
@@ -1268,6 +1279,8 @@ private:
     int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
 
     std::mt19937 m_random;
+    // Longer than the gaps the rule's searches do not keep.
+    const std::string m_strLong = std::string(70, 'x') + " ";
 };
 
 // The rule with its remembered searches against the plain transcription of

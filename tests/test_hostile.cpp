@@ -269,6 +269,9 @@ void ExpectDeclarationsReadAsTinyxml2(std::size_t nBytes) {
         // ends badly.
         {"<!DOCTYPE r [<!-- > ", "--> <!-- x -->@"},
         {"<!DOCTYPE r [<!ENTITY e '><!ENTITY e \"'> ", "]@"},
+        // Every comment ends at the same "-->", after which each
+        // declaration would read the same long subset again.
+        {"<!DOCTYPE r [<!-- > ", "-->" + std::string(nBytes / 20, ' ') + "%e;@"},
     };
     for (const Family& family : families) {
         SCOPED_TRACE(family.strRepeated);

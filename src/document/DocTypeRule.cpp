@@ -59,7 +59,11 @@ const char* zrDocTypeRule::Search::Next(const char* p, const char* pEnd, bool bR
     }
     const char* pAt = Scan(p, pLimit, pEnd);
     if (pAt != nullptr) {
-        m_Gaps.emplace_hint(gap, pAt, p);
+        // A short gap is not kept: searching it again costs no more than
+        // keeping it would, and a text full of markers then keeps few gaps.
+        if (pAt - p >= kShortestKept) {
+            m_Gaps.emplace_hint(gap, pAt, p);
+        }
         return pAt;
     }
     if (gap == m_Gaps.end()) {

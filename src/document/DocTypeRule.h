@@ -44,13 +44,16 @@ private:
     // The first place at or after a position where a marker starts: a
     // string, or any one of a set of bytes. Once it is remembering, each
     // answer is kept as a gap in which the marker does not start, so that
-    // no byte is searched twice whatever order the questions come in.
+    // no byte is searched twice whatever order the questions come in (but
+    // for the bytes of short gaps, which are not kept).
     class Search {
     public:
         Search(std::string_view marker, bool bAnyOf) : m_Marker(marker), m_bAnyOf(bAnyOf) {}
         const char* Next(const char* p, const char* pEnd, bool bRemember);
 
     private:
+        static constexpr std::ptrdiff_t kShortestKept = 64;
+
         const char* Scan(const char* p, const char* pLimit, const char* pEnd) const;
 
         std::string_view m_Marker;
