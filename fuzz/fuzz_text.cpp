@@ -4,7 +4,8 @@
 // such values are cleared before the first print; and a carriage return, which
 // a character reference can put into a value and the reader turns into a line
 // feed, so the first print is compared with its line ends normalised.
-// A refused text must leave an existing tree exactly as it was.
+// A refused text must leave an existing tree exactly as it was, and its
+// message must be one short line, however long the names in the text.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string strBefore = existing.GetXml();
     if (existing.Parser(strText) != 1) {
         Check(existing.GetXml() == strBefore);
+        const std::string strMessage = existing.GetErrorMessage();
+        Check(strMessage.size() < 512 && strMessage.find_first_of("\n\r") == std::string::npos);
+        Check(existing.GetErrorStartLine() <= existing.GetErrorLine());
         return 0;
     }
     // The earlier content stays in front of what was merged in.

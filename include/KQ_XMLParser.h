@@ -479,10 +479,14 @@ public:
     /// other failures.
     unsigned long long GetErrorOffset() const;
     /// For MismatchedEndTag and UnclosedElement the line of the open
-    /// element's start tag, else 0.
+    /// element's start tag; for a fault inside a tag (MalformedAttribute,
+    /// RepeatedAttribute, BadName, MalformedTag) the line of the tag's '<';
+    /// else 0.
     int GetErrorStartLine() const;
     /// One line for a person, such as "line 3, column 14: end tag </b> does
-    /// not match <a> opened on line 2"; empty after a success.
+    /// not match <a> opened on line 2"; empty after a success. Names are
+    /// cut to their first 40 bytes, and bytes that are not printable UTF-8
+    /// are written as \\xHH.
     std::string GetErrorMessage() const;
     /// @}
 

@@ -442,10 +442,12 @@ private:
 };
 
 // Why the document's last read or save failed. The position fields are for
-// malformed text only. The texts are what the message quotes: the file that
-// LoadFromFile or SaveToFile was given, and the two names of a mismatched end
-// tag. A text that could not be allocated stays empty, and the message then
-// leaves it out.
+// malformed text only; nStartLine is the line of the open element's start tag
+// for a mismatched end tag or an unclosed element, and of the tag's '<' for a
+// fault inside a tag. The texts are what the message quotes: the file that
+// LoadFromFile or SaveToFile was given, and the start of the names of a
+// mismatched end tag or an unclosed element. A text that could not be
+// allocated stays empty, and the message then leaves it out.
 struct zrXmlFault {
     KQ::XmlError code = KQ::XmlError::None;
     int nSystemCode = 0;
@@ -458,9 +460,11 @@ struct zrXmlFault {
     std::string strExpected;
 };
 
-// Where a reader stopped in a refused text: the kind of fault, its byte offset
-// and, for a mismatched end tag, the offset of the start tag and both names.
-// Lines are counted from these only when the text is refused.
+// Where a reader stopped in a refused text: the kind of fault, its byte
+// offset, and nStartOffset: for a mismatched end tag or an unclosed element
+// the offset of the open element's start tag (and the names, found, for a
+// mismatched end tag, and expected), for a fault inside a tag the offset of
+// the tag's '<'. Lines are counted from these only when the text is refused.
 struct zrReadFault {
     KQ::XmlError code = KQ::XmlError::None;
     std::size_t nOffset = 0;

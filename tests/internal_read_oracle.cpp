@@ -1353,4 +1353,59 @@ TEST(ReadOracle, FuzzCorpora) {
     ExpectSameReading(texts);
 }
 
+// The line of a refused text that tinyxml2 reports, against the reader's. For
+// a fault in a tag tinyxml2 gives the line of the tag's '<', and for an end
+// tag that does not match the line of the open element's start tag: the
+// reader's GetErrorStartLine. For a fault in an attribute it gives the line
+// of the attribute's name, and for a text that ends inside an element the
+// line of the element's start tag or of the text it ends in: a line from the
+// reader's GetErrorStartLine to its GetErrorLine. tinyxml2 counts only line feeds,
+// where a lone CR also ends a line of the reader's, and the texts whose
+// document type declaration the reference cuts out have other lines in
+// tinyxml2: texts with either are left out.
+TEST(ReadOracle, FaultLines) {
+    using KQ::XmlError;
+    std::vector<std::string> texts = Made(DocumentMaker(11), 20000);
+    for (const char* pText : {"<r>\n<e a=\"1\n b=\"2\"\n c=\"3\"/>", "<r>\n<e\n a\n=\n1/>", "<r>\n<\n\n1/></r>",
+                              "<r>\n<a>\n</b\n\n x='1'>", "<r>\n<a>\n</a\n\n x='1>", "<r>\n<e a='1'\n a='2'/>"}) {
+        texts.emplace_back(pText);
+    }
+    int nCompared = 0;
+    int nDifferences = 0;
+    for (const std::string& text : texts) {
+        KQ::KQ_GXMLParser parser;
+        const auto LoneCarriageReturn = [&text](std::size_t p) {
+            return text[p] == '\r' && (p + 1 == text.size() || text[p + 1] != '\n');
+        };
+        bool bLoneCarriageReturn = false;
+        for (std::size_t p = 0; p < text.size() && !bLoneCarriageReturn; ++p) {
+            bLoneCarriageReturn = LoneCarriageReturn(p);
+        }
+        if (bLoneCarriageReturn || CutDocTypes(text) != text || parser.Parser(text) != 0) {
+            continue;
+        }
+        tinyxml2::XMLDocument reference(true, tinyxml2::PRESERVE_WHITESPACE);
+        reference.Parse(text.data(), text.size());
+        const int nReference = reference.ErrorLineNum();
+        const XmlError code = parser.GetErrorCode();
+        bool bSame = true;
+        if (code == XmlError::MalformedAttribute || code == XmlError::RepeatedAttribute ||
+            code == XmlError::UnclosedElement) {
+            bSame = parser.GetErrorStartLine() <= nReference && nReference <= parser.GetErrorLine();
+        } else if (code == XmlError::MalformedTag || code == XmlError::BadName || code == XmlError::MismatchedEndTag) {
+            bSame = parser.GetErrorStartLine() == nReference;
+        } else {
+            continue;
+        }
+        ++nCompared;
+        if (!bSame && ++nDifferences <= 5) {
+            ADD_FAILURE() << testing::PrintToString(text) << ": tinyxml2 says line " << nReference << ", the reader "
+                          << parser.GetErrorLine() << " from line " << parser.GetErrorStartLine() << " ("
+                          << parser.GetErrorMessage() << ")";
+        }
+    }
+    EXPECT_EQ(nDifferences, 0);
+    EXPECT_GT(nCompared, 1000);
+}
+
 }  // namespace

@@ -598,6 +598,41 @@ TEST_F(AllocationFailure, FailedCallsKeepTheirFault) {
     std::remove(strBad.c_str());
 }
 
+// When memory runs out while the names of a mismatched end tag are copied,
+// the message names both tags or neither: one name beside an empty one would
+// say something false.
+TEST_F(AllocationFailure, MessageNamesBothTagsOrNeither) {
+    const std::string strText = "<doc-with-a-long-name>\n  <item-with-a-long-name>\n</doc-with-a-long-name>";
+    const std::string strBoth =
+        "line 3, column 1: end tag </doc-with-a-long-name> does not match <item-with-a-long-name> opened on line 2";
+    const std::string strNeither = "line 3, column 1: end tag does not match its start tag";
+    int nNeither = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("n = " + std::to_string(n));
+        KQ_GXMLParser parser;
+        int nResult = -1;
+        bool bReached = false;
+        {
+            FailNthAllocation failing(n, false);
+            try {
+                nResult = parser.Parser(strText);
+            } catch (const std::bad_alloc&) {
+            }
+            bReached = failing.Reached();
+        }
+        if (nResult == 0) {
+            const std::string strMessage = parser.GetErrorMessage();
+            EXPECT_TRUE(strMessage == strBoth || strMessage == strNeither) << strMessage;
+            nNeither += strMessage == strNeither ? 1 : 0;
+        }
+        if (!bReached) {
+            EXPECT_EQ(nResult, 0);
+            break;
+        }
+    }
+    EXPECT_GE(nNeither, 1) << "no allocation of the names failed";
+}
+
 TEST_F(AllocationFailure, FacadeConstructor) {
     for (const bool bFromThenOn : {false, true}) {
         for (long n = 1;; ++n) {

@@ -197,9 +197,13 @@ TEST_F(Files, MessagesNameTheFileAndTheReason) {
         {strMissing, "cannot open '" + strMissing + "': " + std::strerror(ENOENT)},
         {Path("folder"), "cannot read '" + Path("folder") + "': not a regular file"},
         {Path("blank.xml"), "'" + Path("blank.xml") + "': the text is empty or only whitespace"},
-        // Control bytes are spelled out, so that the message is one line.
+        // Control bytes are spelled out, so that the message is one line,
+        // and so are bytes that are not UTF-8; printable UTF-8 stays.
         {std::string("a\nb") + std::string(1, '\0') + "c",
          std::string("cannot open 'a\\x0ab\\x00c': ") + std::strerror(EINVAL)},
+        {"\x1b[31m\x7f\t", std::string("cannot open '\\x1b[31m\\x7f\\x09': ") + std::strerror(ENOENT)},
+        {Path("caf\xC3\xA9\xFF\xE2\x80\xA8.xml"),
+         "cannot open '" + Path("caf\xC3\xA9\\xff\\xe2\\x80\\xa8.xml") + "': " + std::strerror(ENOENT)},
     };
     for (const Case& c : cases) {
         KQ_GXMLParser parser;

@@ -60,22 +60,106 @@ const char* Describe(XmlError code) {
     }
 }
 
-// A path between apostrophes, its control bytes (a line feed, a zero byte)
-// written as \xHH so that the message stays one line.
-std::string Quoted(const std::string& strPath) {
-    std::string strQuoted = "'";
-    for (const char c : strPath) {
-        const auto nByte = static_cast<unsigned char>(c);
-        if (nByte < 0x20 || nByte == 0x7f) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            strQuoted += "\\x";
-            strQuoted += kHex[nByte >> 4];
-            strQuoted += kHex[nByte & 15];
-        } else {
-            strQuoted += c;
-        }
+// How many bytes of a name a message shows: enough to find the tag, and a
+// name of a megabyte still makes a short message.
+constexpr std::size_t kShownName = 40;
+
+// The part of a name the record keeps: the shown bytes and three more, which
+// finish any character that starts among them and tell that the name was
+// cut.
+std::string_view KeptName(std::string_view name) { return name.substr(0, kShownName + 3); }
+
+// The length of the UTF-8 sequence at the start of bytes, or 0 when it is
+// not a valid one (a stray continuation byte, an overlong form, a surrogate,
+// beyond U+10FFFF, or cut short); its code point goes to nCode.
+std::size_t Utf8Sequence(std::string_view bytes, char32_t& nCode) {
+    const auto nLead = static_cast<unsigned char>(bytes[0]);
+    std::size_t nLength;
+    unsigned char nLow = 0x80;
+    unsigned char nHigh = 0xBF;
+    if (nLead < 0x80) {
+        nCode = nLead;
+        return 1;
     }
-    return strQuoted + "'";
+    if (nLead >= 0xC2 && nLead <= 0xDF) {
+        nLength = 2;
+        nCode = nLead & 0x1Fu;
+    } else if (nLead >= 0xE0 && nLead <= 0xEF) {
+        nLength = 3;
+        nCode = nLead & 0x0Fu;
+        nLow = nLead == 0xE0 ? 0xA0 : 0x80;
+        nHigh = nLead == 0xED ? 0x9F : 0xBF;
+    } else if (nLead >= 0xF0 && nLead <= 0xF4) {
+        nLength = 4;
+        nCode = nLead & 0x07u;
+        nLow = nLead == 0xF0 ? 0x90 : 0x80;
+        nHigh = nLead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < nLength) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < nLength; ++i) {
+        const auto nByte = static_cast<unsigned char>(bytes[i]);
+        if (nByte < nLow || nByte > nHigh) {
+            return 0;
+        }
+        nLow = 0x80;
+        nHigh = 0xBF;
+        nCode = (nCode << 6) | (nByte & 0x3Fu);
+    }
+    return nLength;
+}
+
+// Characters that would break the message's line or change how the rest of
+// it is shown: the C0 and C1 controls and DEL, the line and paragraph
+// separators, and the bidirectional controls.
+bool Unshown(char32_t nCode) {
+    return nCode < 0x20 || (nCode >= 0x7F && nCode <= 0x9F) || nCode == 0x2028 || nCode == 0x2029 || nCode == 0x061C ||
+           nCode == 0x200E || nCode == 0x200F || (nCode >= 0x202A && nCode <= 0x202E) ||
+           (nCode >= 0x2066 && nCode <= 0x2069);
+}
+
+// bytes as a person can read them on one line: printable UTF-8 as it is,
+// every other byte (of an unshown character, or not valid UTF-8) as \xHH.
+// With nMax, at most that many bytes of whole characters are shown, and
+// "..." marks that there were more.
+std::string Readable(std::string_view bytes, std::size_t nMax = std::string_view::npos) {
+    std::string strShown;
+    std::size_t p = 0;
+    while (p < bytes.size()) {
+        char32_t nCode = 0;
+        const std::size_t nLength = Utf8Sequence(bytes.substr(p), nCode);
+        const std::size_t nTaken = nLength == 0 ? 1 : nLength;
+        if (nMax - p < nTaken) {
+            return strShown + "...";
+        }
+        if (nLength == 0 || Unshown(nCode)) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            for (std::size_t i = p; i < p + nTaken; ++i) {
+                const auto nByte = static_cast<unsigned char>(bytes[i]);
+                strShown += "\\x";
+                strShown += kHex[nByte >> 4];
+                strShown += kHex[nByte & 15];
+            }
+        } else {
+            strShown.append(bytes, p, nTaken);
+        }
+        p += nTaken;
+    }
+    return strShown;
+}
+
+std::string Quoted(const std::string& strPath) { return "'" + Readable(strPath) + "'"; }
+
+std::string Name(const std::string& strName) { return Readable(strName, kShownName); }
+
+// The faults found inside a tag, whose record also has the line of the
+// tag's '<'.
+bool InTag(XmlError code) {
+    return code == XmlError::MalformedAttribute || code == XmlError::RepeatedAttribute || code == XmlError::BadName ||
+           code == XmlError::MalformedTag;
 }
 
 // The system's text for an errno, in the locale's language.
@@ -89,6 +173,8 @@ std::string SystemText(int nSystemCode) {
 // "cannot open 'in.xml': No such file or directory" for a file;
 // "'in.xml', line 3, column 14: end tag </b> does not match <a> opened on
 // line 2" for its text, the same without the path for a text from Parser.
+// Paths and names are shown by Readable, so that the message stays one line
+// of valid UTF-8 however the text and the path were made.
 std::string FaultMessage(const zrXmlFault& fault) {
     std::string strMessage;
     if (fault.code == XmlError::None) {
@@ -116,21 +202,23 @@ std::string FaultMessage(const zrXmlFault& fault) {
     if (fault.nLine > 0) {
         strMessage += "line " + std::to_string(fault.nLine) + ", column " + std::to_string(fault.nColumn) + ": ";
     }
+    const std::string strStartLine = std::to_string(fault.nStartLine);
     if (fault.code == XmlError::MismatchedEndTag && !fault.strFound.empty()) {
-        strMessage += "end tag </" + fault.strFound + "> does not match <" + fault.strExpected + "> opened on line " +
-                      std::to_string(fault.nStartLine);
-        return strMessage;
+        return strMessage + "end tag </" + Name(fault.strFound) + "> does not match <" + Name(fault.strExpected) +
+               "> opened on line " + strStartLine;
+    }
+    if (fault.code == XmlError::UnclosedElement && !fault.strExpected.empty()) {
+        return strMessage + "the text ends before <" + Name(fault.strExpected) + ">, opened on line " + strStartLine +
+               ", is closed";
     }
     if (fault.code == XmlError::TooDeep) {
         return strMessage + "elements nested more than " + std::to_string(kMaxReadDepth) + " deep";
     }
-    if (fault.code == XmlError::UnclosedElement && !fault.strExpected.empty()) {
-        strMessage += "the text ends before <" + fault.strExpected + ">, opened on line " +
-                      std::to_string(fault.nStartLine) + ", is closed";
-        return strMessage;
-    }
     const char* pDescription = Describe(fault.code);
     strMessage += pDescription != nullptr ? pDescription : "unknown error";
+    if (InTag(fault.code)) {
+        strMessage += "; the tag starts on line " + strStartLine;
+    }
     return strMessage;
 }
 
@@ -181,14 +269,19 @@ int zrXMLParser::FailRead(const zrReadFault& fault, std::string_view text, std::
     }
     m_Fault.nOffset = fault.nOffset;
     LineAndColumn(text, fault.nOffset, m_Fault.nLine, m_Fault.nColumn);
-    if (fault.code == XmlError::MismatchedEndTag || fault.code == XmlError::UnclosedElement) {
+    const bool bOpenElement = fault.code == XmlError::MismatchedEndTag || fault.code == XmlError::UnclosedElement;
+    if (bOpenElement || InTag(fault.code)) {
         int nStartColumn = 0;
         LineAndColumn(text, fault.nStartOffset, m_Fault.nStartLine, nStartColumn);
-        CopyForMessage(m_Fault.strFound, fault.found);
-        CopyForMessage(m_Fault.strExpected, fault.expected);
+    }
+    if (bOpenElement) {
+        const std::string_view found = KeptName(fault.found);
+        const std::string_view expected = KeptName(fault.expected);
+        CopyForMessage(m_Fault.strFound, found);
+        CopyForMessage(m_Fault.strExpected, expected);
         // Half a pair of names would make a wrong message; none makes a
         // plainer one.
-        if (m_Fault.strFound.size() != fault.found.size() || m_Fault.strExpected.size() != fault.expected.size()) {
+        if (m_Fault.strFound.size() != found.size() || m_Fault.strExpected.size() != expected.size()) {
             m_Fault.strFound.clear();
             m_Fault.strExpected.clear();
         }

@@ -479,19 +479,27 @@ private:
             ++p;
         }
         if (p == m_pEnd || !Is(*p, kNameStart)) {
-            return Refuse(XmlError::BadName, p);
+            Refuse(XmlError::BadName, p);
+            return FaultInTag(pStart);
         }
         const char* pNameEnd = ReadName(p + 1);
         const std::string_view name(p, static_cast<std::size_t>(pNameEnd - p));
         bool bEmpty = false;
         p = ReadAttributes(pNameEnd, bEmpty);
         if (p == nullptr) {
-            return nullptr;
+            return FaultInTag(pStart);
         }
         if (bEndTag && !bEmpty) {
             return CloseElement(pStart, name, p);
         }
         return OpenElement(pStart, name, p, bEmpty);
+    }
+
+    // A fault found inside the tag whose '<' is at pStart also says where
+    // the tag starts, which may be lines before the fault.
+    std::nullptr_t FaultInTag(const char* pStart) {
+        m_Fault.nStartOffset = static_cast<std::size_t>(pStart - m_pBegin);
+        return nullptr;
     }
 
     // Attributes up to '>' or "/>" into m_Attributes; returns the position
