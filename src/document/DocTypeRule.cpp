@@ -1,6 +1,7 @@
 // The grammar's end of a document type declaration (see DocTypeRule.h).
 #include "DocTypeRule.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "XmlChars.h"
@@ -38,8 +39,8 @@ const char* zrDocTypeRule::Search::Scan(const char* p, const char* pLimit, const
         return n == std::string_view::npos ? nullptr : p + n;
     }
     // A marker that starts before pLimit may end after it.
-    const char* pTo = pLimit + static_cast<std::ptrdiff_t>(m_Marker.size()) - 1;
-    const std::string_view rest(p, static_cast<std::size_t>((pTo < pEnd ? pTo : pEnd) - p));
+    const std::size_t nTo = static_cast<std::size_t>(pLimit - p) + m_Marker.size() - 1;
+    const std::string_view rest(p, std::min(nTo, static_cast<std::size_t>(pEnd - p)));
     const std::size_t n = rest.find(m_Marker);
     return n == std::string_view::npos ? nullptr : p + n;
 }
