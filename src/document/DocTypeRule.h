@@ -28,9 +28,10 @@
 // found none, and which places of a subset it has read and in which state.
 // A later declaration whose reading reaches such a place is read from there
 // as the earlier one was, and that one had no grammar's end (a declaration
-// that has one is never read into again), so it has none either. Every search
-// then reads each byte once, and every place of a subset is read once, so
-// that all the declarations of a text cost time linear in it.
+// that has one is never read into again), so it has none either. Every place
+// of a subset is then read once, each search reads the bytes of a long gap
+// once and a short gap at most once for each place read, and all the
+// declarations of a text cost time linear in it.
 class zrDocTypeRule {
 public:
     zrDocTypeRule(const char* pBegin, const char* pEnd) : m_pBegin(pBegin), m_pEnd(pEnd) {}
