@@ -438,8 +438,9 @@ public:
     /// existing file is replaced whole: the text goes to a new file in the
     /// same folder, which is flushed and renamed over it (through a symbolic
     /// link, onto the link's target), so a failed save leaves the old file as
-    /// it was. A device, a FIFO, a file with several hard links, or a file in
-    /// a folder where no new file can be made is written in place.
+    /// it was. A device, a FIFO, a file with several hard links, a file in a
+    /// folder where no new file can be made, or a file that is a mount point
+    /// of its own (a bind mount) is written in place.
     ///
     /// Returns 1 when every byte reached the file; 0 when it can't be opened,
     /// written or closed, and for a path holding a zero byte, and

@@ -38,7 +38,8 @@ enum class Source { StringAndFile, StringOnly };
 // difference (the first few of them, so that one fault does not flood the
 // log). The counts tell whether a table reaches both verdicts.
 Tally ExpectSameReading(const std::vector<std::string>& texts, Source source = Source::StringAndFile) {
-    const std::string strPath = source == Source::StringAndFile ? TempPath("read_oracle.xml") : std::string();
+    const TempFile file("read_oracle.xml");
+    const std::string strPath = source == Source::StringAndFile ? file.Path() : std::string();
     Tally tally;
     int nDifferences = 0;
     for (const std::string& text : texts) {
@@ -53,9 +54,6 @@ Tally ExpectSameReading(const std::vector<std::string>& texts, Source source = S
         }
     }
     EXPECT_EQ(nDifferences, 0) << "texts read differently out of " << texts.size();
-    if (!strPath.empty()) {
-        std::remove(strPath.c_str());
-    }
     return tally;
 }
 

@@ -494,8 +494,7 @@ std::vector<Row> TreeRows() {
     };
 }
 
-std::vector<Row> PrintRows() {
-    const std::string strSaved = TempPath("saved.xml");
+std::vector<Row> PrintRows(const std::string& strSaved) {
     return {
         {"GetXml into the host's string", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.GetXml(o.strText); }, {}},
         {"GetXml by value", [](Fixture& f, Outcome& o) { o.strText = f.parser.GetXml(); }, {}},
@@ -534,15 +533,16 @@ TEST_F(AllocationFailure, TypedReads) {
 TEST_F(AllocationFailure, NamesSearchesAndRemovals) { SweepAll(TreeRows()); }
 
 TEST_F(AllocationFailure, PrintingAndSaving) {
-    SweepAll(PrintRows());
-    std::remove(TempPath("saved.xml").c_str());
+    const TempFile saved("saved.xml");
+    SweepAll(PrintRows(saved.Path()));
 }
 
 // A failed read leaves no partial import: the tree is as it was. A refused
 // text is not swept: tinyxml2 itself then loses the buffer in which it
 // formats its error message when storing that message fails.
 TEST_F(AllocationFailure, Reading) {
-    const std::string strPath = TempPath("document.xml");
+    const TempFile file("document.xml");
+    const std::string& strPath = file.Path();
     std::ofstream(strPath, std::ios::binary) << kDocument;
     SweepAll({
         {"Parser", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(kDocument); }, {}},
@@ -551,7 +551,6 @@ TEST_F(AllocationFailure, Reading) {
          [strItems = ItemsDocument()](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(strItems); },
          {}},
     });
-    std::remove(strPath.c_str());
 }
 
 // A refused read or a failed save records why even when the texts its
@@ -560,7 +559,8 @@ TEST_F(AllocationFailure, Reading) {
 // errno and the position are kept.
 TEST_F(AllocationFailure, FailedCallsKeepTheirFault) {
     const std::string strMismatched = "<doc-with-a-long-name>\n  <item-with-a-long-name>\n</doc-with-a-long-name>";
-    const std::string strBad = TempPath("mismatched.xml");
+    const TempFile bad("mismatched.xml");
+    const std::string& strBad = bad.Path();
     std::ofstream(strBad, std::ios::binary) << strMismatched;
     const std::string strMissing = TempPath("a-folder-that-is-not-there") + "/missing-file-with-a-long-name.xml";
     SweepAll({
@@ -595,7 +595,6 @@ TEST_F(AllocationFailure, FailedCallsKeepTheirFault) {
          },
          {}},
     });
-    std::remove(strBad.c_str());
 }
 
 // When memory runs out while the names of a mismatched end tag are copied,

@@ -2,6 +2,8 @@
 // why; a file is read as the same text parses; and the fault a call records
 // is cleared by the next successful read or save. Saving: test_saving.cpp.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -276,21 +278,107 @@ TEST_F(Files, LoadLeavesFifosAndTheirWritersAlone) {
     close(both);
 }
 
-// A regular file whose bytes can't be read the way files are: sysfs
-// attributes can't be mapped. Reading gives FileNotRead with the errno.
+// A regular file whose bytes can't be read: the memory of a process, as
+// /proc shows it, fails a read of its first page. Reading gives FileNotRead
+// with the errno. Files that give a length of 0 are read to their end all
+// the same (as /proc's are), and then refused for what they hold.
 TEST_F(Files, LoadOfAFileThatCannotBeReadGivesFileNotRead) {
-    const std::string strAttribute = "/sys/kernel/uevent_seqnum";
     struct stat st = {};
-    if (stat(strAttribute.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
-        GTEST_SKIP() << strAttribute << " is not here (no sysfs)";
+    if (stat("/proc/self/mem", &st) != 0 || !S_ISREG(st.st_mode)) {
+        GTEST_SKIP() << "/proc is not here";
     }
     KQ_GXMLParser parser;
     Populate(parser);
     const std::string before = parser.GetXml();
-    EXPECT_EQ(parser.LoadFromFile(strAttribute), 0);
+    EXPECT_EQ(parser.LoadFromFile("/proc/self/mem"), 0);
     EXPECT_EQ(parser.GetXml(), before);
     EXPECT_EQ(parser.GetErrorCode(), XmlError::FileNotRead);
-    EXPECT_NE(parser.GetErrorSystemCode(), 0);
+    EXPECT_EQ(parser.GetErrorSystemCode(), EIO);
+
+    ASSERT_EQ(stat("/proc/self/status", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    EXPECT_EQ(parser.LoadFromFile("/proc/self/status"), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::UnterminatedText) << FaultView(parser);
+}
+
+// Another process that cuts and rewrites the file again and again while it
+// is read never ends the reader: each read gives the whole document or
+// refuses what it found, and the tree is either the document or as it was.
+TEST_F(Files, LoadWhileAnotherProcessCutsAndRewritesTheFile) {
+    std::string text = "<doc>";
+    for (int i = 0; i < 10000; ++i) {
+        text += "<item n=\"" + std::to_string(i) + "\">text</item>";
+    }
+    text += "</doc>";
+    Write("busy.xml", text);
+    const std::string strPath = Path("busy.xml");
+    const pid_t writer = fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        // Ends with the test, also when the test itself ends abnormally.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // Cuts the file at a point that moves around it, and writes the rest
+        // back, until it is killed.
+        const int fd = open(strPath.c_str(), O_WRONLY);
+        for (std::size_t n = 0;; n = (n * 7919 + 4099) % text.size()) {
+            if (fd < 0 || ftruncate(fd, static_cast<off_t>(n)) != 0 ||
+                pwrite(fd, text.data() + n, text.size() - n, static_cast<off_t>(n)) < 0) {
+                _exit(1);
+            }
+        }
+    }
+    KQ_GXMLParser expected;
+    ASSERT_EQ(expected.Parser(text), 1);
+    int nWhole = 0;
+    int nRefused = 0;
+    for (int i = 0; i < 100; ++i) {
+        KQ_GXMLParser parser;
+        Populate(parser);
+        const std::string before = parser.GetXml();
+        KQ_GXMLParser fresh;
+        if (fresh.LoadFromFile(strPath) == 1) {
+            ++nWhole;
+            EXPECT_TRUE(fresh.GetXml() == expected.GetXml()) << "read " << fresh.GetXml().size() << " bytes";
+        } else {
+            ++nRefused;
+            EXPECT_NE(fresh.GetErrorCode(), XmlError::FileNotRead) << FaultView(fresh);
+        }
+        if (parser.LoadFromFile(strPath) == 0) {
+            EXPECT_EQ(parser.GetXml(), before);
+        }
+    }
+    kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped early: status " << status;
+    EXPECT_GT(nRefused, 0) << "the file was never read while it was cut";
+}
+
+// A host may have closed its standard input, so that the next file opened
+// gets descriptor 0: reads and saves work with it like any other, and close
+// it again.
+TEST_F(Files, LoadAndSaveWithStandardInputClosed) {
+    Write("in.xml", "<doc>read</doc>");
+    Write("linked.xml", "<old/>");
+    ASSERT_EQ(link(Path("linked.xml").c_str(), Path("other.xml").c_str()), 0);
+    EXPECT_EQ(InChild([this] {
+                  close(0);
+                  std::string strProblems;
+                  KQ_GXMLParser parser;
+                  if (parser.LoadFromFile(Path("in.xml")) != 1) {
+                      strProblems += "load; ";
+                  }
+                  for (const char* name : {"in.xml", "new.xml", "linked.xml"}) {
+                      if (parser.SaveToFile(Path(name)) != 1 || ReadFile(Path(name)) != parser.GetXml()) {
+                          strProblems += std::string("save to ") + name + "; ";
+                      }
+                  }
+                  if (fcntl(0, F_GETFD) != -1) {
+                      strProblems += "descriptor 0 left open; ";
+                  }
+                  return strProblems;
+              }),
+              "");
 }
 
 // Every read and save closes what it opened and unmaps what it mapped,

@@ -1,8 +1,7 @@
 // Hostile input: very large, very wide and very deep documents, broken bytes,
-// odd references, huge numbers and files that change under the reader. Each
+// odd references, huge numbers and paths that name no readable file. Each
 // case gives its documented result, and a tree that was already there loses
 // nothing.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,39 +16,8 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "file_support.h"
 #include "test_support.h"
-
-namespace {
-
-// When set, the next mapping of a file in this process first applies this
-// change to the file being read, right between the reader's look at the
-// opened file and its mapping.
-enum class FileChange { kNone, kGrow, kReplace, kUnlink };
-FileChange g_eNextMapChange = FileChange::kNone;
-std::string g_strChangedPath;
-
-}  // namespace
-
-// Interposes the C library's mmap for this executable (exported through
-// ENABLE_EXPORTS); every call goes to the real mmap.
-extern "C" void* mmap(void* pAddress, size_t nLength, int nProtection, int nFlags, int fd, off_t nOffset) {
-    using MapFn = void* (*)(void*, size_t, int, int, int, off_t);
-    static const MapFn realMap = reinterpret_cast<MapFn>(dlsym(RTLD_NEXT, "mmap"));
-    if (fd >= 0 && g_eNextMapChange != FileChange::kNone) {
-        const FileChange eChange = g_eNextMapChange;
-        g_eNextMapChange = FileChange::kNone;
-        switch (eChange) {
-            case FileChange::kGrow: std::ofstream(g_strChangedPath, std::ios::app) << "<more/>"; break;
-            case FileChange::kReplace:
-                std::ofstream(g_strChangedPath + ".new") << "<other/>";
-                (void)!rename((g_strChangedPath + ".new").c_str(), g_strChangedPath.c_str());
-                break;
-            case FileChange::kUnlink: unlink(g_strChangedPath.c_str()); break;
-            case FileChange::kNone: break;
-        }
-    }
-    return realMap(pAddress, nLength, nProtection, nFlags, fd, nOffset);
-}
 
 namespace {
 
@@ -103,12 +71,11 @@ TEST(HeavyHostileSize, HundredMegabyteDocumentReadsPrintsAndSavesWhole) {
     ASSERT_EQ(fresh.Parser(strXml), 1);
     EXPECT_TRUE(fresh.GetXml() == strXml);
 
-    const std::string strPath = TempPath("large.xml");
-    ASSERT_EQ(fresh.SaveToFile(strPath), 1);
+    const TempFile file("large.xml");
+    ASSERT_EQ(fresh.SaveToFile(file.Path()), 1);
     KQ::KQ_GXMLParser loaded;
-    ASSERT_EQ(loaded.LoadFromFile(strPath), 1);
+    ASSERT_EQ(loaded.LoadFromFile(file.Path()), 1);
     EXPECT_TRUE(loaded.GetXml() == strXml);
-    std::remove(strPath.c_str());
 }
 
 TEST(HeavyHostileSize, MillionSiblings) {
@@ -154,11 +121,10 @@ TEST(HeavyHostileSize, MillionAttributesOnOneElementPrintAndSave) {
     EXPECT_TRUE(parser.GetXml() == strExpected);
     EXPECT_EQ(pRoot->GetAttributeInt("a999999"), 999999);
 
-    const std::string strPath = TempPath("attributes.xml");
-    ASSERT_EQ(parser.SaveToFile(strPath), 1);
-    std::ifstream file(strPath, std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(file), {}) == strExpected);
-    std::remove(strPath.c_str());
+    const TempFile file("attributes.xml");
+    ASSERT_EQ(parser.SaveToFile(file.Path()), 1);
+    std::ifstream saved(file.Path(), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(saved), {}) == strExpected);
 
     // The same name a million times prints once, with the last value.
     KQ::KQ_GXMLParser same;
@@ -331,11 +297,10 @@ TEST(HostileBytes, EmbeddedZeroBytes) {
     for (const Case& c : cases) {
         ExistingTree existing;
         EXPECT_EQ(existing.parser.Parser(c.strXml), c.nResult);
-        const std::string strPath = TempPath("zero.xml");
-        WriteFile(strPath, c.strXml);
+        const TempFile file("zero.xml");
+        WriteFile(file.Path(), c.strXml);
         KQ::KQ_GXMLParser loaded;
-        EXPECT_EQ(loaded.LoadFromFile(strPath), c.nResult);
-        std::remove(strPath.c_str());
+        EXPECT_EQ(loaded.LoadFromFile(file.Path()), c.nResult);
         if (c.pName != nullptr) {
             EXPECT_EQ(existing.parser.GetRootElement()->GetElementName(), c.pName);
             EXPECT_EQ(loaded.GetRootElement()->GetElementString(), "x");
@@ -426,34 +391,13 @@ TEST(HostileNumbers, TenThousandDigitTexts) {
     }
 }
 
-// The reader sizes the file first and then reads it; a file that changes in
-// between is refused as a whole, or read whole when its content is still there.
-// The file that was opened is read, as it was when it was opened: a file
-// whose name is removed or given to another file meanwhile, or that grows,
-// reads as it was. (One that shrinks while it is mapped stops the process
-// with SIGBUS, as the guide says; that is not tested here.)
-TEST(HostileFiles, FileChangesBetweenOpenAndRead) {
-    const std::string strXml = ItemsDocument(200, "payload");
-    for (const FileChange eChange : {FileChange::kGrow, FileChange::kReplace, FileChange::kUnlink}) {
-        SCOPED_TRACE(static_cast<int>(eChange));
-        g_strChangedPath = TempPath("changing.xml");
-        WriteFile(g_strChangedPath, strXml);
-        KQ::KQ_GXMLParser parser;
-        g_eNextMapChange = eChange;
-        EXPECT_EQ(parser.LoadFromFile(g_strChangedPath), 1);
-        EXPECT_EQ(g_eNextMapChange, FileChange::kNone) << "the file was not mapped";
-        g_eNextMapChange = FileChange::kNone;
-        EXPECT_TRUE(parser.GetXml() == strXml);
-        std::remove(g_strChangedPath.c_str());
-    }
-}
-
 // Paths that name no regular file: a directory, a FIFO with a writer waiting
 // for a reader, a file that vanished before the call.
 TEST(HostileFiles, PathsThatAreNotReadableFiles) {
-    const std::string strDir = TempPath("dir");
+    const ScratchFolder scratch;
+    const std::string strDir = scratch.Path("dir");
     ASSERT_EQ(mkdir(strDir.c_str(), 0700), 0);
-    const std::string strFifo = TempPath("fifo");
+    const std::string strFifo = scratch.Path("fifo");
     ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
     std::thread writer([&strFifo] {
         const int fd = open(strFifo.c_str(), O_WRONLY);
@@ -463,7 +407,7 @@ TEST(HostileFiles, PathsThatAreNotReadableFiles) {
         }
     });
 
-    for (const std::string& strPath : {strDir, strFifo, TempPath("vanished.xml")}) {
+    for (const std::string& strPath : {strDir, strFifo, scratch.Path("vanished.xml")}) {
         ExistingTree existing;
         EXPECT_EQ(existing.parser.LoadFromFile(strPath), 0) << strPath;
         EXPECT_TRUE(existing.Unchanged());
@@ -477,8 +421,6 @@ TEST(HostileFiles, PathsThatAreNotReadableFiles) {
     EXPECT_EQ(std::string(buffer), "<a/>");
     close(reader);
     writer.join();
-    rmdir(strDir.c_str());
-    unlink(strFifo.c_str());
 }
 
 }  // namespace

@@ -120,10 +120,10 @@ const Refusal kRefusals[] = {
      "line 3, column 1: end tag </b> does not match <a> opened on line 2"},
 };
 
-std::string WriteFile(const std::string& strText) {
-    const std::string strPath = TempPath("read_errors.xml");
-    std::ofstream(strPath, std::ios::binary).write(strText.data(), static_cast<std::streamsize>(strText.size()));
-    return strPath;
+// Makes strText the content of file, and gives its path.
+const std::string& WriteFile(const TempFile& file, const std::string& strText) {
+    std::ofstream(file.Path(), std::ios::binary).write(strText.data(), static_cast<std::streamsize>(strText.size()));
+    return file.Path();
 }
 
 void ExpectFault(const KQ_GXMLParser& parser, const Refusal& refusal, const std::string& strPath = std::string()) {
@@ -153,6 +153,7 @@ void ExpectClear(const KQ_GXMLParser& parser) {
 }  // namespace
 
 TEST(ReadErrors, EachRefusalSaysWhatAndWhere) {
+    const TempFile file("read_errors.xml");
     for (const Refusal& refusal : kRefusals) {
         SCOPED_TRACE(refusal.name);
         KQ_GXMLParser parser;
@@ -164,7 +165,7 @@ TEST(ReadErrors, EachRefusalSaysWhatAndWhere) {
 
         if (!refusal.text.empty()) {
             KQ_GXMLParser fromFile;
-            const std::string strPath = WriteFile(refusal.text);
+            const std::string& strPath = WriteFile(file, refusal.text);
             EXPECT_EQ(fromFile.LoadFromFile(strPath), 0);
             ExpectFault(fromFile, refusal, strPath);
         }
@@ -322,6 +323,7 @@ TEST(ReadErrors, PositionAfterEveryKindOfLineEnd) {
 }
 
 TEST(ReadErrors, SuccessClearsTheLastFault) {
+    const TempFile file("read_errors.xml");
     KQ_GXMLParser parser;
     ExpectClear(parser);
     EXPECT_EQ(parser.Parser("<r><a></b></r>"), 0);
@@ -329,9 +331,9 @@ TEST(ReadErrors, SuccessClearsTheLastFault) {
     EXPECT_EQ(parser.Parser("<r/>"), 1);
     ExpectClear(parser);
 
-    EXPECT_EQ(parser.LoadFromFile(WriteFile("<r a='1' a='2'/>")), 0);
+    EXPECT_EQ(parser.LoadFromFile(WriteFile(file, "<r a='1' a='2'/>")), 0);
     EXPECT_EQ(parser.GetErrorCode(), XmlError::RepeatedAttribute);
-    EXPECT_EQ(parser.LoadFromFile(WriteFile("<r/>")), 1);
+    EXPECT_EQ(parser.LoadFromFile(WriteFile(file, "<r/>")), 1);
     ExpectClear(parser);
 
     // A text without an element reads, and clears too.

@@ -292,7 +292,8 @@ TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
     }
     const std::string texts[] = {R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)",
                                  "<new" + wide + ">text<c" + wide + "/></new" + wide + ">"};
-    const std::string path = TempPath("reading_allocation.xml");
+    const TempFile file("reading_allocation.xml");
+    const std::string& path = file.Path();
     for (const std::string& text : texts) {
         std::ofstream(path, std::ios::binary) << text;
         for (const bool bAfterRemoval : {false, true}) {
@@ -333,7 +334,6 @@ TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
             }
         }
     }
-    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 // that can't be replaced are written in place; every failure says why.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KQ_XMLParser.h"
@@ -100,18 +104,24 @@ TEST_F(Saving, SaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
         EXPECT_EQ(StatOf(strPath).st_mode & 07777, mode);
         EXPECT_EQ(ReadFile(strPath), parser.GetXml());
     }
+    // The superuser's new file is root's: a file that differs from it in its
+    // owner, its group or both keeps what it had.
     if (geteuid() == 0) {
-        const std::string strPath = Path("nobodys.xml");
-        Write("nobodys.xml", "<old/>");
-        ASSERT_EQ(chown(strPath.c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(chmod(strPath.c_str(), 0640), 0);
-        const ino_t oldInode = StatOf(strPath).st_ino;
-        ASSERT_EQ(parser.SaveToFile(strPath), 1);
-        const struct stat st = StatOf(strPath);
-        EXPECT_NE(st.st_ino, oldInode) << "written in place, not replaced";
-        EXPECT_EQ(st.st_uid, kNobody);
-        EXPECT_EQ(st.st_gid, kNobody);
-        EXPECT_EQ(st.st_mode & 07777, 0640);
+        for (const auto& owner : {std::make_pair(kNobody, gid_t{kNobody}), std::make_pair(kNobody, getegid()),
+                                  std::make_pair(geteuid(), gid_t{kNobody})}) {
+            SCOPED_TRACE(std::to_string(owner.first) + ":" + std::to_string(owner.second));
+            const std::string strPath = Path("owned.xml");
+            Write("owned.xml", "<old/>");
+            ASSERT_EQ(chown(strPath.c_str(), owner.first, owner.second), 0);
+            ASSERT_EQ(chmod(strPath.c_str(), 0640), 0);
+            const ino_t oldInode = StatOf(strPath).st_ino;
+            ASSERT_EQ(parser.SaveToFile(strPath), 1);
+            const struct stat st = StatOf(strPath);
+            EXPECT_NE(st.st_ino, oldInode) << "written in place, not replaced";
+            EXPECT_EQ(st.st_uid, owner.first);
+            EXPECT_EQ(st.st_gid, owner.second);
+            EXPECT_EQ(st.st_mode & 07777, 0640);
+        }
     }
 }
 
@@ -155,6 +165,33 @@ TEST_F(Saving, SaveWritesThroughSymbolicLinks) {
     EXPECT_EQ(m_scratch.Names(), (std::vector<std::string>{"absolute.xml", "chain.xml", "dangling.xml", "relative.xml",
                                                            "sub", "target.xml"}));
     EXPECT_EQ(m_scratch.Names("sub"), (std::vector<std::string>{"chain.xml", "made.xml", "up.xml"}));
+}
+
+// A chain of as many links as the system follows (40) saves and reads; one
+// link more is a loop, for the save as for the system.
+TEST_F(Saving, ChainsOfFortyLinksAndNoMore) {
+    Write("target.xml", "<old/>");
+    std::string strPrevious = "target.xml";
+    for (int i = 1; i <= 41; ++i) {
+        const std::string strName = "link" + std::to_string(i);
+        ASSERT_EQ(symlink(strPrevious.c_str(), Path(strName).c_str()), 0);
+        strPrevious = strName;
+    }
+    KQ_GXMLParser parser;
+    Populate(parser);
+    ASSERT_EQ(parser.SaveToFile(Path("link40")), 1) << FaultView(parser);
+    EXPECT_EQ(ReadFile(Path("target.xml")), parser.GetXml());
+    EXPECT_EQ(parser.LoadFromFile(Path("link40")), 1) << FaultView(parser);
+    const std::vector<std::string> names = m_scratch.Names();
+
+    EXPECT_EQ(parser.SaveToFile(Path("link41")), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::SaveNotOpened);
+    EXPECT_EQ(parser.GetErrorSystemCode(), ELOOP);
+    EXPECT_EQ(parser.LoadFromFile(Path("link41")), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::FileNotOpened);
+    EXPECT_EQ(parser.GetErrorSystemCode(), ELOOP);
+    EXPECT_EQ(m_scratch.Names(), names);
+    EXPECT_TRUE(S_ISLNK(StatOf(Path("link1")).st_mode));
 }
 
 // A file with a second name keeps it: it is written in place, so that both
@@ -387,6 +424,128 @@ TEST_F(Saving, SaveOnAFullFileSystemKeepsTheOldFile) {
         Populate(parser, 16 * 1024);
         check(parser.SaveToFile(strRoom + "/kept.xml") == 1, "a save that fits failed after the failed one");
         return strProblems;
+    });
+    if (strResult.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << strResult.substr(6);
+    }
+    EXPECT_EQ(strResult, "");
+}
+
+// A file that is a mount point of its own, as a container gets a single file
+// from its host (a bind mount), can't be renamed over: it is written in
+// place, whether it comes from the same file system or from another, and no
+// new file stays beside it.
+TEST_F(Saving, SaveOntoABindMountedFileWritesItInPlace) {
+    std::filesystem::create_directory(m_scratch.Folder() / "other");
+    Write("source.xml", "<old/>");
+    Write("mounted.xml", "<hidden/>");
+    const std::string strSource = Path("source.xml");
+    const std::string strMounted = Path("mounted.xml");
+    const std::string strOther = Path("other");
+    const std::string strResult = InChild([&] {
+        const std::string strWhy = PrivateMountNamespace();
+        if (!strWhy.empty()) {
+            return "skip: " + strWhy;
+        }
+        std::string strProblems;
+        const auto check = [&strProblems](bool bOk, const std::string& strWhat) {
+            if (!bOk) {
+                strProblems += strWhat + "; ";
+            }
+        };
+        if (mount("tmpfs", strOther.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            return std::string("skip: no tmpfs can be mounted: ") + std::strerror(errno);
+        }
+        std::ofstream(strOther + "/source.xml") << "<old/>";
+        for (const std::string& strFrom : {strSource, strOther + "/source.xml"}) {
+            if (mount(strFrom.c_str(), strMounted.c_str(), "none", MS_BIND, nullptr) != 0) {
+                return "skip: no file can be bind mounted: " + std::string(std::strerror(errno));
+            }
+            const ino_t inode = StatOf(strFrom).st_ino;
+            KQ_GXMLParser parser;
+            Populate(parser);
+            const int nSaved = parser.SaveToFile(strMounted);
+            check(nSaved == 1, strFrom + ": the save failed with errno " + std::to_string(parser.GetErrorSystemCode()));
+            check(ReadFile(strFrom) == parser.GetXml(), strFrom + ": not written");
+            check(StatOf(strMounted).st_ino == inode && StatOf(strFrom).st_ino == inode, strFrom + ": replaced");
+            check(umount(strMounted.c_str()) == 0, strFrom + ": no longer a mount point");
+        }
+        check(ReadFile(strMounted) == "<hidden/>", "the file under the mounts changed");
+        return strProblems;
+    });
+    if (strResult.rfind("skip: ", 0) == 0) {
+        GTEST_SKIP() << strResult.substr(6);
+    }
+    EXPECT_EQ(strResult, "");
+    EXPECT_EQ(m_scratch.Names(), (std::vector<std::string>{"mounted.xml", "other", "source.xml"}));
+}
+
+// A save killed at any moment leaves the file it replaces whole, old or new,
+// where the file system can make unnamed files (tmpfs here, in a mount
+// namespace of its own). The new file has a name of its own only between
+// the two system calls that name it and rename it over the old one: a kill
+// that lands there leaves it behind, whole, which about one kill in a
+// hundred does here and no more than one in ten may do (a file named while
+// it is written is left behind by most of them, partly written). The saves run in a child process that is killed after
+// a random delay, again and again.
+TEST_F(Saving, SaveKilledAtAnyMomentLeavesNothingBehind) {
+    std::filesystem::create_directory(m_scratch.Folder() / "kills");
+    const std::string strFolder = Path("kills");
+    const std::string strResult = InChild([&] {
+        const std::string strWhy = PrivateMountNamespace();
+        if (!strWhy.empty()) {
+            return "skip: " + strWhy;
+        }
+        if (mount("tmpfs", strFolder.c_str(), "tmpfs", 0, "size=64m") != 0) {
+            return std::string("skip: no tmpfs can be mounted: ") + std::strerror(errno);
+        }
+        const std::string strFile = strFolder + "/doc.xml";
+        KQ_GXMLParser parsers[2];
+        Populate(parsers[0], 1 << 20);
+        Populate(parsers[1], 3 << 19);
+        const std::string texts[2] = {parsers[0].GetXml(), parsers[1].GetXml()};
+        if (parsers[0].SaveToFile(strFile) != 1) {
+            return std::string("the first save failed");
+        }
+        constexpr int kKills = 100;
+        std::mt19937 random(20270101);
+        int nLeftBehind = 0;
+        for (int nKill = 0; nKill < kKills; ++nKill) {
+            const pid_t saver = fork();
+            if (saver == -1) {
+                return std::string("fork: ") + std::strerror(errno);
+            }
+            if (saver == 0) {
+                for (int i = 0;; ++i) {
+                    parsers[i % 2].SaveToFile(strFile);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            kill(saver, SIGKILL);
+            int status = 0;
+            waitpid(saver, &status, 0);
+            const auto whole = [&texts](const std::string& strPath) {
+                const std::string text = ReadFile(strPath);
+                return text == texts[0] || text == texts[1];
+            };
+            if (!whole(strFile)) {
+                return "after kill " + std::to_string(nKill) + ": the file is not whole";
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+                const std::string strName = entry.path().filename().string();
+                if (strName == "doc.xml") {
+                    continue;
+                }
+                if (strName.rfind(".doc.xml.", 0) != 0 || !whole(entry.path().string())) {
+                    return "after kill " + std::to_string(nKill) + ": " + strName + " was left behind";
+                }
+                ++nLeftBehind;
+                std::filesystem::remove(entry.path());
+            }
+        }
+        return nLeftBehind <= kKills / 10
+                   ? std::string()
+                   : std::to_string(nLeftBehind) + " of " + std::to_string(kKills) + " kills left the new file behind";
     });
     if (strResult.rfind("skip: ", 0) == 0) {
         GTEST_SKIP() << strResult.substr(6);

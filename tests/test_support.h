@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <locale>
 #include <string>
@@ -49,10 +50,26 @@ inline std::string Doc(KQ::iXmlElement* pElement) {
     return strXml;
 }
 
-// A path in the test framework's temporary folder, distinct per process.
+// A path in the test framework's temporary folder, distinct per process. A
+// test that makes a file there owns it through a TempFile or a ScratchFolder
+// (file_support.h), which remove it however the test ends.
 inline std::string TempPath(const std::string& strName) {
     return ::testing::TempDir() + "kq_" + std::to_string(getpid()) + "_" + strName;
 }
+
+// The name of one temporary file, removed when its owner ends.
+class TempFile {
+public:
+    explicit TempFile(const std::string& strName) : m_strPath(TempPath(strName)) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() { std::remove(m_strPath.c_str()); }
+
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
 
 // Runs body to its end on a thread with the given stack size, so that any
 // recursion per tree level would overflow it.

@@ -1,9 +1,13 @@
 // Saving a text so that a failed save never destroys the file it was to
-// replace. The text is written to a new file in the same folder, under a name
-// no other file has, flushed to the device, given the old file's owner, group
-// and permission bits, and only then renamed over the old file, which the
-// rename replaces in one step. A symbolic link is followed to the file it
-// names: the link stays, and that file is replaced.
+// replace. The text is written to a new file in the same folder, flushed to
+// the device, given the old file's owner, group and permission bits, and only
+// then renamed over the old file, which the rename replaces in one step.
+// Where the file system can, the new file has no name while it is written
+// (O_TMPFILE), so that a process killed meanwhile leaves nothing behind; it
+// is named just before the rename (a file that did not exist is named
+// directly). Elsewhere it is made under a hidden name no other file has. A
+// symbolic link is followed to the file it names: the link stays, and that
+// file is replaced.
 //
 // Where a replacement would not be the same file to its users, the file is
 // written in place instead, as a plain open for writing would:
@@ -13,7 +17,9 @@
 // - a folder that does not let a new file be made (no write permission, or
 //   a read-only mount) while the file itself is writable;
 // - a file whose owner or group the new file can't be given (only the
-//   superuser may give a file away).
+//   superuser may give a file away);
+// - a file that is a mount point of its own (a bind mount, as containers
+//   mount single files), which no rename may replace.
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -76,7 +82,7 @@ int FollowLinks(const std::string& strPath, std::string& strFile) {
 // 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t nWritten = ::write(fd, text.data(), text.size());
+        const ssize_t nWritten = zrWrite(fd, text.data(), text.size());
         if (nWritten < 0) {
             if (errno == EINTR) {
                 continue;
@@ -92,10 +98,9 @@ int WriteAll(int fd, std::string_view text) {
     return 0;
 }
 
-// Writes text into an open file and closes it. A regular file is emptied
-// first and flushed to its device last, so that errors the device reports
-// late count too.
-zrSaveFault WriteAndClose(zrDescriptor& file, bool bRegular, std::string_view text) {
+// Writes text into an open file. A regular file is emptied first and flushed
+// to its device last, so that errors the device reports late count too.
+zrSaveFault WriteOut(const zrDescriptor& file, bool bRegular, std::string_view text) {
     if (bRegular && ::ftruncate(file.Get(), 0) != 0) {
         return {XmlError::SaveNotWritten, errno};
     }
@@ -105,6 +110,10 @@ zrSaveFault WriteAndClose(zrDescriptor& file, bool bRegular, std::string_view te
     if (bRegular && ::fsync(file.Get()) != 0) {
         return {XmlError::SaveNotClosed, errno};
     }
+    return {};
+}
+
+zrSaveFault CloseFile(zrDescriptor& file) {
     if (!file.Close()) {
         return {XmlError::SaveNotClosed, errno};
     }
@@ -119,8 +128,14 @@ zrSaveFault WriteInPlace(zrDescriptor& target, const struct stat& st, std::strin
     if (nFlags == -1 || ::fcntl(target.Get(), F_SETFL, nFlags & ~O_NONBLOCK) == -1) {
         return {XmlError::SaveNotOpened, errno};
     }
-    return WriteAndClose(target, S_ISREG(st.st_mode), text);
+    const zrSaveFault written = WriteOut(target, S_ISREG(st.st_mode), text);
+    return written.code != XmlError::None ? written : CloseFile(target);
 }
+
+// True when the rename of a replacement failed because the file it was to
+// replace is a mount point: EBUSY for a file mounted over another, EXDEV
+// where the two are on different mounts.
+bool IsMountedFile(int nError) { return nError == EBUSY || nError == EXDEV; }
 
 // A new file next to the one it is to replace, removed again unless it was
 // renamed into place.
@@ -129,31 +144,25 @@ public:
     Replacement() = default;
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
-    ~Replacement() {
-        if (!m_strPath.empty()) {
-            ::unlink(m_strPath.c_str());
-        }
-    }
+    ~Replacement() { Forget(); }
 
     // Makes the file, with mode as a plain creation gives it (the umask and
-    // the folder's default permissions apply). 0, or the errno.
+    // the folder's default permissions apply): unnamed where the file system
+    // and /proc allow it to be named later, else under a hidden name of its
+    // own. 0, or the errno.
     int Create(const std::string& strFile, mode_t mode) {
-        const std::size_t nName = strFile.rfind('/') + 1;  // 0 for a bare name
-        const std::string strStem =
-            strFile.substr(0, nName) + "." + strFile.substr(nName, std::min(kNameKept, strFile.size() - nName)) + ".";
-        for (int nTry = 0; nTry < kNameTries; ++nTry) {
-            std::string strPath = strStem + RandomWord() + ".tmp";
-            const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-            if (fd >= 0) {
-                m_strPath.swap(strPath);
-                m_File.Reset(fd);
-                return 0;
-            }
-            if (errno != EEXIST) {
-                return errno;
-            }
+        const std::string strFolder = FolderOf(strFile);
+        m_File.Reset(::open(strFolder.empty() ? "." : strFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (m_File.IsOpen() && CanBeNamed()) {
+            return 0;
         }
-        return EEXIST;
+        // Whatever kept the file from being unnamed, a named one says best
+        // why no file can be made here.
+        m_File.Reset(-1);
+        return WithFreeName(strFile, [this, mode](const std::string& strPath) {
+            m_File.Reset(::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+            return m_File.IsOpen() ? 0 : errno;
+        });
     }
 
     // Gives the new file the owner, group and permission bits of old. False
@@ -171,18 +180,90 @@ public:
         return ::fchmod(m_File.Get(), old.st_mode & 07777) == 0;
     }
 
-    zrSaveFault Write(std::string_view text) { return WriteAndClose(m_File, true, text); }
+    zrSaveFault Write(std::string_view text) { return WriteOut(m_File, true, text); }
 
-    // Renames the new file over strFile; from then on it is no longer removed.
-    zrSaveFault Commit(const std::string& strFile) {
-        if (::rename(m_strPath.c_str(), strFile.c_str()) != 0) {
-            return {XmlError::SaveNotClosed, errno};
+    // Puts the written file in place as strFile, replacing the file of that
+    // name if bReplaces; from then on it is no longer removed. When the
+    // rename fails, the new file is removed at once.
+    zrSaveFault Commit(const std::string& strFile, bool bReplaces) {
+        if (m_strPath.empty()) {
+            if (const int nError = Name(strFile, bReplaces)) {
+                return {XmlError::SaveNotClosed, nError};
+            }
+        }
+        const zrSaveFault closed = CloseFile(m_File);
+        if (closed.code != XmlError::None) {
+            return closed;
+        }
+        if (m_strPath != strFile && ::rename(m_strPath.c_str(), strFile.c_str()) != 0) {
+            const int nError = errno;
+            Forget();
+            return {XmlError::SaveNotClosed, nError};
         }
         m_strPath.clear();
         return {};
     }
 
 private:
+    // True when the unnamed file open in m_File can be given a name, through
+    // its entry in /proc (absent in some chroots and containers).
+    bool CanBeNamed() const {
+        struct stat opened = {};
+        struct stat listed = {};
+        const std::string strLink = "/proc/self/fd/" + std::to_string(m_File.Get());
+        return ::fstat(m_File.Get(), &opened) == 0 && ::stat(strLink.c_str(), &listed) == 0 &&
+               opened.st_dev == listed.st_dev && opened.st_ino == listed.st_ino;
+    }
+
+    // Gives the unnamed file a name: strFile itself when that is new (a file
+    // that appeared meanwhile is replaced, as a rename would replace it),
+    // else a hidden one to be renamed over strFile. 0, or the errno.
+    int Name(const std::string& strFile, bool bReplaces) {
+        const std::string strLink = "/proc/self/fd/" + std::to_string(m_File.Get());
+        const auto link = [&strLink](const std::string& strPath) {
+            return ::linkat(AT_FDCWD, strLink.c_str(), AT_FDCWD, strPath.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        };
+        if (!bReplaces) {
+            const int nError = link(strFile);
+            if (nError == 0) {
+                m_strPath = strFile;
+            }
+            if (nError != EEXIST) {
+                return nError;
+            }
+        }
+        return WithFreeName(strFile, link);
+    }
+
+    // Calls make with hidden names next to strFile until it takes one that
+    // no file has, which then is m_strPath. 0, or the errno of make.
+    template <typename Make>
+    int WithFreeName(const std::string& strFile, const Make& make) {
+        const std::size_t nName = strFile.rfind('/') + 1;  // 0 for a bare name
+        const std::string strStem =
+            strFile.substr(0, nName) + "." + strFile.substr(nName, std::min(kNameKept, strFile.size() - nName)) + ".";
+        for (int nTry = 0; nTry < kNameTries; ++nTry) {
+            std::string strPath = strStem + RandomWord() + ".tmp";
+            const int nError = make(strPath);
+            if (nError == 0) {
+                m_strPath.swap(strPath);
+                return 0;
+            }
+            if (nError != EEXIST) {
+                return nError;
+            }
+        }
+        return EEXIST;
+    }
+
+    // Removes the new file's name, if it has one.
+    void Forget() {
+        if (!m_strPath.empty()) {
+            ::unlink(m_strPath.c_str());
+            m_strPath.clear();
+        }
+    }
+
     // Twelve letters from 64 bits of the system's random source, mixed with
     // the clock in case that source is not ready yet.
     static std::string RandomWord() {
@@ -203,8 +284,8 @@ private:
         return strWord;
     }
 
-    std::string m_strPath;  // empty once renamed, or when none was made
-    zrDescriptor m_File;
+    std::string m_strPath;  // the new file's name until it is in place: hidden, or strFile for a new file
+    zrDescriptor m_File;    // open until the file is named and closed
 };
 
 }  // namespace
@@ -248,5 +329,9 @@ zrSaveFault SaveFileText(const std::string& strPath, std::string_view text) {
     if (written.code != XmlError::None) {
         return written;
     }
-    return replacement.Commit(strFile);
+    const zrSaveFault committed = replacement.Commit(strFile, target.IsOpen());
+    if (target.IsOpen() && committed.code != XmlError::None && IsMountedFile(committed.nSystemCode)) {
+        return WriteInPlace(target, st, text);
+    }
+    return committed;
 }

@@ -1,21 +1,51 @@
-// Reading a file's bytes for the reader: the file is mapped, not copied, so
-// that it costs its tree and not its size again, and a sparse file of any
-// size is answered at once (its text ends at its first zero byte, and the
-// pages after it are never touched).
+// Reading a file's bytes for the reader. They are copied once, with pread,
+// into memory the caller provides; a file is never mapped, so that another
+// process that shortens it meanwhile only makes the text shorter (a mapping
+// would stop the process with SIGBUS). A sparse file of any size is answered
+// at once: its text ends at its first zero byte, and nothing after the chunk
+// that holds it is read.
 #include "FileText.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The most read in one call, so that the zero byte that ends the text is
+// seen before much more is read.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+// Room for the text of a file of nLength bytes: up to its first hole, which
+// reads as zero bytes and so ends the text, and one byte more, so that the
+// read that finds the end of an unchanged file has room.
+std::size_t FirstSize(int fd, off_t nLength) {
+    const off_t nHole = ::lseek(fd, 0, SEEK_HOLE);
+    const off_t nUsed = nHole >= 0 ? std::min(nHole, nLength) : nLength;
+    return static_cast<std::size_t>(nUsed) + 1;
+}
+
+}  // namespace
+
+__attribute__((weak)) ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
+    return ::pread(fd, pBytes, nBytes, nOffset);
+}
+
+__attribute__((weak)) ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes) {
+    return ::write(fd, pBytes, nBytes);
+}
+
+__attribute__((weak)) int zrClose(int fd) { return ::close(fd); }
 
 zrDescriptor::~zrDescriptor() { Reset(-1); }
 
 void zrDescriptor::Reset(int fd) {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        zrClose(m_fd);
     }
     m_fd = fd;
 }
@@ -23,13 +53,7 @@ void zrDescriptor::Reset(int fd) {
 bool zrDescriptor::Close() {
     const int fd = m_fd;
     m_fd = -1;
-    return ::close(fd) == 0;
-}
-
-zrFileText::~zrFileText() {
-    if (!m_Text.empty()) {
-        ::munmap(const_cast<char*>(m_Text.data()), m_Text.size());
-    }
+    return zrClose(fd) == 0;
 }
 
 bool zrFileText::Refuse(KQ::XmlError code, int nSystemCode) {
@@ -38,48 +62,63 @@ bool zrFileText::Refuse(KQ::XmlError code, int nSystemCode) {
     return false;
 }
 
-bool zrFileText::Open(const std::string& strPath) {
+bool zrFileText::Read(const std::string& strPath) {
     // The system reads a path up to its first zero byte, so it would open
     // another file than the one named.
     if (strPath.find('\0') != std::string::npos) {
         return Refuse(KQ::XmlError::FileNotOpened, EINVAL);
     }
-    // The type is looked at through a descriptor that opens nothing: a
+    // The type is looked at first through a descriptor that opens nothing: a
     // device is not opened, and a writer waiting on a FIFO is not woken (it
     // would then write into a FIFO that nobody reads).
-    struct stat st = {};
-    {
-        const zrDescriptor place(::open(strPath.c_str(), O_PATH | O_CLOEXEC));
-        if (!place.IsOpen()) {
-            return Refuse(KQ::XmlError::FileNotOpened, errno);
-        }
-        if (::fstat(place.Get(), &st) != 0) {
-            return Refuse(KQ::XmlError::FileNotRead, errno);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return Refuse(KQ::XmlError::FileNotRegular, 0);
-        }
+    off_t nLength = 0;
+    if (!IsRegular(zrDescriptor(::open(strPath.c_str(), O_PATH | O_CLOEXEC)), nLength)) {
+        return false;
     }
-    // The path may name another file by now; only what this descriptor opened
-    // is read, and never waited for.
+    // The path may name another file by now; only what this descriptor
+    // opened is read, and never waited for.
     const zrDescriptor file(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return IsRegular(file, nLength) && ReadOpened(file.Get(), nLength);
+}
+
+bool zrFileText::IsRegular(const zrDescriptor& file, off_t& nLength) {
     if (!file.IsOpen()) {
         return Refuse(KQ::XmlError::FileNotOpened, errno);
     }
+    struct stat st = {};
     if (::fstat(file.Get(), &st) != 0) {
         return Refuse(KQ::XmlError::FileNotRead, errno);
     }
     if (!S_ISREG(st.st_mode)) {
         return Refuse(KQ::XmlError::FileNotRegular, 0);
     }
-    if (st.st_size == 0) {
-        return true;
+    nLength = st.st_size;
+    return true;
+}
+
+// Reads to the end of the file, whatever length it has by then.
+bool zrFileText::ReadOpened(int fd, off_t nLength) {
+    std::size_t nSize = FirstSize(fd, nLength);
+    char* pBytes = m_Storage.Grow(nSize, 0);
+    std::size_t nRead = 0;
+    for (;;) {
+        if (nRead == nSize) {
+            nSize *= 2;
+            pBytes = m_Storage.Grow(nSize, nRead);
+        }
+        const ssize_t nGot = zrReadAt(fd, pBytes + nRead, std::min(nSize - nRead, kChunk), static_cast<off_t>(nRead));
+        if (nGot < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Refuse(KQ::XmlError::FileNotRead, errno);
+        }
+        const char* pChunk = pBytes + nRead;
+        nRead += static_cast<std::size_t>(nGot);
+        if (nGot == 0 || std::memchr(pChunk, '\0', static_cast<std::size_t>(nGot)) != nullptr) {
+            break;
+        }
     }
-    const auto nSize = static_cast<std::size_t>(st.st_size);
-    void* pBytes = ::mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE, file.Get(), 0);
-    if (pBytes == MAP_FAILED) {
-        return Refuse(KQ::XmlError::FileNotRead, errno);
-    }
-    m_Text = std::string_view(static_cast<const char*>(pBytes), nSize);
+    m_Text = std::string_view(pBytes, nRead);
     return true;
 }

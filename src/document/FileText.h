@@ -2,10 +2,20 @@
 #ifndef ZR_FILETEXT_H
 #define ZR_FILETEXT_H
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "KQ_XMLParser.h"
+
+// The system calls through which files are read, written and closed: the
+// system's own, as weak definitions, so that a test of failing devices can
+// link in its own. None is exported.
+ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes, off_t nOffset);
+ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes);
+int zrClose(int fd);
 
 // A file descriptor, closed when its owner ends.
 class zrDescriptor {
@@ -20,34 +30,54 @@ public:
     // Closes the descriptor held, if any, and holds fd instead.
     void Reset(int fd);
     // Closes now; false when the close itself reports a failure (a write
-    // that could not be completed), with errno set.
+    // that could not be completed), with errno set. Holds none afterwards,
+    // whatever the close said, since the system has let go of it either way.
     bool Close();
 
 private:
     int m_fd;
 };
 
-// The bytes of a regular file, mapped read-only for the length of one read,
-// so that reading a file costs no copy of it in memory.
+// Where a file's bytes are read to: memory that the caller provides and
+// keeps, so that the text can stay where it was read.
+class zrTextStorage {
+public:
+    // A block of at least nSize bytes, valid until the next call or the end
+    // of the storage. Its first nKept bytes are those of the block the last
+    // call gave (nKept is 0 on the first call). Throws std::bad_alloc.
+    virtual char* Grow(std::size_t nSize, std::size_t nKept) = 0;
+
+protected:
+    ~zrTextStorage() = default;
+};
+
+// The bytes of a regular file, read into the caller's storage with one copy:
+// a single block sized from the file's length, grown only if the file grows
+// while it is read. Reading ends at the file's end or after the first zero
+// byte's chunk, since the text ends there anyway.
 class zrFileText {
 public:
-    zrFileText() = default;
+    explicit zrFileText(zrTextStorage& storage) : m_Storage(storage) {}
     zrFileText(const zrFileText&) = delete;
     zrFileText& operator=(const zrFileText&) = delete;
-    ~zrFileText();
 
-    // Opens the file at strPath and makes its bytes readable through Text().
-    // False when that fails; Code() and SystemCode() then say why. An empty
-    // file opens with an empty text.
-    bool Open(const std::string& strPath);
+    // Reads the file at strPath, readable through Text() afterwards. False
+    // when that fails; Code() and SystemCode() then say why. An empty file
+    // reads as an empty text.
+    bool Read(const std::string& strPath);
     std::string_view Text() const { return m_Text; }
     KQ::XmlError Code() const { return m_Code; }
     int SystemCode() const { return m_nSystemCode; }
 
 private:
     bool Refuse(KQ::XmlError code, int nSystemCode);
+    // True when file was opened and is a regular file, of nLength bytes;
+    // else refuses with why not.
+    bool IsRegular(const zrDescriptor& file, off_t& nLength);
+    bool ReadOpened(int fd, off_t nLength);
 
-    std::string_view m_Text;  // the mapping; empty when nothing is mapped
+    zrTextStorage& m_Storage;
+    std::string_view m_Text;  // in the storage's last block
     KQ::XmlError m_Code = KQ::XmlError::None;
     int m_nSystemCode = 0;
 };

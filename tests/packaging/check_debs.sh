@@ -151,7 +151,10 @@ grep -q -x "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" <<<"$
 
 # lintian: any error or warning fails; the remaining tags are printed.
 lintian_status=0
-lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
+# lintian leaves a database of its own in its temporary folder: that folder
+# is one in the work folder, so that the system's stays as it was.
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp" lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
     "$runtime" "$dev" "$dbgsym" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true
 [ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
