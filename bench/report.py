@@ -7,7 +7,8 @@ when the run had repetitions.
 
 Usage: report.py bench.json [--charts DIR]
   --charts DIR  also draws DIR/ratios.svg (every operation against tinyxml2,
-                pugixml beside it) and DIR/growth.svg (walks, reading,
+                pugixml beside it, as bars from 1x: time and heap in two
+                panels) and DIR/growth.svg (walks, reading,
                 removal during a walk and teardown against the input size,
                 log-log, with linear growth drawn for reference); needs
                 Debian's python3-matplotlib
@@ -363,6 +364,57 @@ def series(results, op, prefix, impl):
     return sorted(points)
 
 
+def ratio_text(ratio):
+    return f"{ratio:.0f}×" if ratio >= 10 else f"{ratio:.2g}×"
+
+
+def draw_ratios(plt, rows, run, path):
+    """Bars from 1× on a log axis, to the left where a library takes less
+    than tinyxml2: time in one panel, heap in another, each bar labelled."""
+    from matplotlib.ticker import FixedLocator, NullLocator
+
+    panels = [("time", [r for r in rows if not r[0].startswith(RATIO_LABELS["memory"])]),
+              ("heap", [r for r in rows if r[0].startswith(RATIO_LABELS["memory"])])]
+    panels = [(what, panel_rows) for what, panel_rows in panels if panel_rows]
+    ratios = [r for row in rows for r in row[1:] if r]
+    # One scale for both panels, with room for the labels. On the log axis a
+    # half and a double are bars of the same length.
+    low, high = min(ratios + [1]) / 6, max(ratios + [1]) * 6
+    steps = (1, 2, 5) if high / low <= 1000 else (1,)
+    ticks = [m * 10.0**e for e in range(-4, 5) for m in steps if low <= m * 10.0**e <= high]
+    heights = [len(panel_rows) for _, panel_rows in panels]
+    fig, axes = plt.subplots(len(panels), 1, figsize=(9, 0.3 * sum(heights) + 0.9 * len(panels) + 0.9),
+                             gridspec_kw={"height_ratios": heights}, squeeze=False)
+    for ax, (what, panel_rows) in zip(axes[:, 0], panels):
+        places = range(len(panel_rows))
+        for impl, offset, column in (("ours", -0.2, 1), ("pugixml", 0.2, 2)):
+            bars = [(place + offset, row[column]) for place, row in zip(places, panel_rows) if row[column]]
+            ax.barh([b[0] for b in bars], [b[1] - 1 for b in bars], left=1, height=0.4, color=COLOURS[impl],
+                    label=impl)
+            for place, ratio in bars:
+                ax.annotate(ratio_text(ratio), (ratio, place), xytext=(3 if ratio >= 1 else -3, 0),
+                            textcoords="offset points", ha="left" if ratio >= 1 else "right", va="center",
+                            fontsize=7)
+        ax.axvline(1.0, color=COLOURS["tinyxml2"], linewidth=1.5, label="tinyxml2 (1×)")
+        ax.set_xscale("log")
+        ax.set_xlim(low, high)
+        ax.xaxis.set_major_locator(FixedLocator(ticks))
+        ax.xaxis.set_minor_locator(NullLocator())
+        ax.set_xticklabels([f"{t:g}×" for t in ticks])
+        ax.set_yticks(list(places))
+        ax.set_yticklabels([row[0] for row in panel_rows])
+        ax.set_ylim(len(panel_rows) - 0.5, -0.5)
+        ax.grid(axis="x", linewidth=0.3)
+        ax.set_title(f"{what.capitalize()} divided by tinyxml2's: to the left less, to the right more", fontsize=9)
+    handles, labels = axes[0, 0].get_legend_handles_labels()
+    fig.suptitle(f"Each operation against tinyxml2, {run}")
+    fig.legend(handles, labels, loc="upper center", bbox_to_anchor=(0.5, 0.985 - 0.25 / fig.get_figheight()),
+               ncol=3, frameon=False)
+    fig.tight_layout(rect=(0, 0, 1, 1 - 0.45 / fig.get_figheight()))
+    fig.savefig(path, metadata={"Date": None})
+    plt.close(fig)
+
+
 def draw_charts(context, results, folder):
     import matplotlib
 
@@ -377,27 +429,7 @@ def draw_charts(context, results, folder):
     os.makedirs(folder, exist_ok=True)
     run = f"one run of {context.get('date', '?')[:10]}, medians of the repetitions"
 
-    rows = ratio_rows(results)
-    fig, ax = plt.subplots(figsize=(8, 0.26 * len(rows) + 1.4))
-    places = range(len(rows))
-    ax.barh([p - 0.2 for p in places], [r[1] for r in rows], height=0.4, color=COLOURS["ours"], label="ours")
-    ax.barh([p + 0.2 for p in places], [r[2] or 0 for r in rows], height=0.4, color=COLOURS["pugixml"],
-            label="pugixml")
-    ax.axvline(1.0, color=COLOURS["tinyxml2"], linewidth=1.5, label="tinyxml2 (= 1)")
-    for place, row in zip(places, rows):
-        ax.annotate(f"{row[1]:.0f}×" if row[1] >= 10 else f"{row[1]:.2g}×", (row[1], place - 0.2), xytext=(3, 0), textcoords="offset points",
-                    va="center", fontsize=7)
-    ax.set_xscale("log")
-    ax.set_yticks(list(places))
-    ax.set_yticklabels([r[0] for r in rows])
-    ax.invert_yaxis()
-    ax.set_xlabel("time (heap for the memory rows) divided by tinyxml2's; less is better")
-    ax.set_title(f"Each operation against tinyxml2\n{run}")
-    ax.grid(axis="x", which="both", linewidth=0.3)
-    ax.legend(loc="upper right")
-    fig.tight_layout()
-    fig.savefig(os.path.join(folder, "ratios.svg"), metadata={"Date": None})
-    plt.close(fig)
+    draw_ratios(plt, ratio_rows(results), run, os.path.join(folder, "ratios.svg"))
 
     panels = [
         ("Walks over n children", "children n", [

@@ -3,10 +3,11 @@
 # in Packaging.cmake.
 #
 # Components: "runtime" holds the versioned shared library (libKQ_XMLParser.so.1
-# and .so.<version>); "dev" holds the header, the unversioned .so link, the CMake
-# package files and the pkg-config file; "doc" holds the documents for host
-# developers in CMAKE_INSTALL_DOCDIR (the Debian packages put them into the
-# -dev package's own folder instead, Packaging.cmake).
+# and .so.<version>); "dev" holds the header, the unversioned .so link (or the
+# static archive), the CMake package files and the pkg-config file; "doc"
+# holds the documents for host developers in CMAKE_INSTALL_DOCDIR (the Debian
+# packages put them into the folders of the -dev and -doc packages instead,
+# Packaging.cmake).
 
 include(CMakePackageConfigHelpers)
 
@@ -16,7 +17,8 @@ set(KQ_XMLPARSER_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KQ_XMLParser)
 # INSTALL_INTERFACE, so no INCLUDES DESTINATION here (it would add it again).
 install(TARGETS KQ_XMLParser
     EXPORT KQ_XMLParserTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(FILES ${PROJECT_SOURCE_DIR}/include/KQ_XMLParser.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 
@@ -56,15 +58,25 @@ install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/KQ_XMLParser.pc.in\" \"${PR
 install(FILES ${PROJECT_BINARY_DIR}/KQ_XMLParser.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
-# What a host developer reads: the README, the guide, the changelog and, when
-# it is built (KQ_XMLPARSER_BUILD_DOCS), the API reference in html/.
-set(KQ_XMLPARSER_DOC_FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/guide.md)
+# What a host developer reads: the README, the guide, the changelog, the
+# examples the guide shows (each built and run by the tests) and, when it is
+# built (KQ_XMLPARSER_BUILD_DOCS), the API reference in html/. The README is
+# installed without its links into the source tree and its pictures, which are
+# not installed.
+file(READ ${PROJECT_SOURCE_DIR}/README.md KQ_XMLPARSER_README)
+string(REGEX REPLACE "\n!\\[[^]]*\\]\\([^)]*\\)\n" "\n" KQ_XMLPARSER_README "${KQ_XMLPARSER_README}")
+string(REGEX REPLACE "\\[([^]]*)\\]\\(([^):]*)\\)" "\\1" KQ_XMLPARSER_README "${KQ_XMLPARSER_README}")
+file(WRITE ${PROJECT_BINARY_DIR}/doc/README.md "${KQ_XMLPARSER_README}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set(KQ_XMLPARSER_DOC_FILES ${PROJECT_BINARY_DIR}/doc/README.md ${PROJECT_SOURCE_DIR}/docs/guide.md)
+file(GLOB KQ_XMLPARSER_DOC_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/examples/*.cpp)
 set(KQ_XMLPARSER_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set(KQ_XMLPARSER_DOC_REFERENCE "")
 if(KQ_XMLPARSER_BUILD_DOCS AND TARGET docs)
     set(KQ_XMLPARSER_DOC_REFERENCE ${KQ_XMLPARSER_DOCS_DIR}/html)
 endif()
 install(FILES ${KQ_XMLPARSER_DOC_FILES} ${KQ_XMLPARSER_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
+install(FILES ${KQ_XMLPARSER_DOC_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT doc)
 if(KQ_XMLPARSER_DOC_REFERENCE)
     install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
 endif()

@@ -1,22 +1,25 @@
-# Debian packages with cpack: libkq-xmlparser1 (runtime), its -dbgsym package
-# and libkq-xmlparser-dev. Made from a build configured for the prefix /usr,
-# where GNUInstallDirs picks the multiarch library folder: the "package"
-# preset (cmake --workflow --preset package), which also compiles with
-# Debian's hardening flags (DebianBuildFlags.cmake) and builds the API
-# reference for the -dev package.
+# Debian packages with cpack: libkq-xmlparser1 (runtime), its -dbgsym package,
+# libkq-xmlparser-dev and libkq-xmlparser-doc (the API reference, the guide and
+# its examples). Made from a build of the shared library configured for the
+# prefix /usr, where GNUInstallDirs picks the multiarch library folder: the
+# "package" preset (cmake --workflow --preset package), which also compiles
+# with Debian's hardening flags (DebianBuildFlags.cmake) and builds the API
+# reference. Any other build sets up no packages.
 #
 # Two builds of one commit give the same bytes, in any folder: the build
 # paths are mapped away, and every time stamp in the packages is the
 # commit's (SOURCE_DATE_EPOCH, unless the environment sets it already).
 
-if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    message(STATUS "Debian packages are made from a build for the prefix /usr (cmake --workflow --preset package)")
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR NOT KQ_XMLPARSER_LIBRARY_TYPE STREQUAL "SHARED")
     return()
 endif()
 
 set(KQ_XMLPARSER_DEB_SOURCE kq-xmlparser)
 set(KQ_XMLPARSER_DEB_RUNTIME libkq-xmlparser${PROJECT_VERSION_MAJOR})
 set(KQ_XMLPARSER_DEB_DEV libkq-xmlparser-dev)
+# The package of the component "reference" (the component "doc" is a plain
+# cmake --install's, Install.cmake).
+set(KQ_XMLPARSER_DEB_REFERENCE libkq-xmlparser-doc)
 # Packaging revision, its last number raised when the packages change but the
 # library doesn't. As these packages are not a distribution's, it starts with
 # 0 (the way a PPA marks its own): a distribution's package of the same
@@ -29,34 +32,49 @@ if(NOT CPACK_PACKAGE_CONTACT)
     set(CPACK_PACKAGE_CONTACT "KQ_XMLParser authors <kq-xmlparser@example.org>")
 endif()
 
-# Each package carries the machine-readable copyright and a compressed Debian
+# Each package carries the machine-readable copyright and the Debian
 # changelog in /usr/share/doc/<package>/. They are Debian files, so a plain
-# cmake --install (no component named) leaves them out. gzip -n keeps the file
-# identical from build to build, as Multi-Arch: same requires.
+# cmake --install (no component named) leaves them out. The finishing step
+# (FinishDebianPackages.cmake) compresses the changelogs and every other
+# document over 4 KiB, as Debian's policy asks.
 set(KQ_XMLPARSER_DEB_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
 configure_file(${KQ_XMLPARSER_DEB_DIR}/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog.Debian @ONLY)
-execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/debian/changelog.Debian
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
-foreach(component runtime dev)
+set(KQ_XMLPARSER_DEB_COMPONENTS runtime dev)
+if(KQ_XMLPARSER_DOC_REFERENCE)
+    list(APPEND KQ_XMLPARSER_DEB_COMPONENTS reference)
+endif()
+foreach(component IN LISTS KQ_XMLPARSER_DEB_COMPONENTS)
     string(TOUPPER ${component} upper)
-    install(FILES ${KQ_XMLPARSER_DEB_DIR}/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+    install(FILES ${KQ_XMLPARSER_DEB_DIR}/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_${upper}}
         COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
-# The -dev package carries the documents of the "doc" component (Install.cmake)
-# in its own folder, the upstream changelog under Debian's name for it.
-if(NOT KQ_XMLPARSER_DOC_REFERENCE)
-    message(WARNING "The -dev package is made without the API reference (KQ_XMLPARSER_BUILD_DOCS is off)")
-endif()
+# The -dev package carries the README and the upstream changelog, under
+# Debian's name for it; the -doc package the guide, its examples and the API
+# reference, registered with doc-base. Without the reference
+# (KQ_XMLPARSER_BUILD_DOCS off) there is no -doc package, and cpack says so.
 set(KQ_XMLPARSER_DEV_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_DEV})
-execute_process(COMMAND gzip -9nc ${KQ_XMLPARSER_CHANGELOG}
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/debian/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KQ_XMLPARSER_CHANGELOG})
-install(FILES ${KQ_XMLPARSER_DOC_FILES} ${PROJECT_BINARY_DIR}/debian/changelog.gz
-    DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR} COMPONENT dev EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_BINARY_DIR}/doc/README.md DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR}
+    COMPONENT dev EXCLUDE_FROM_ALL)
+install(FILES ${KQ_XMLPARSER_CHANGELOG} DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR} RENAME changelog
+    COMPONENT dev EXCLUDE_FROM_ALL)
 if(KQ_XMLPARSER_DOC_REFERENCE)
-    install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${KQ_XMLPARSER_DEV_DOC_DIR}
-        COMPONENT dev EXCLUDE_FROM_ALL)
+    set(KQ_XMLPARSER_REFERENCE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${KQ_XMLPARSER_DEB_REFERENCE})
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${KQ_XMLPARSER_REFERENCE_DOC_DIR}
+        COMPONENT reference EXCLUDE_FROM_ALL)
+    install(FILES ${KQ_XMLPARSER_DOC_EXAMPLES} DESTINATION ${KQ_XMLPARSER_REFERENCE_DOC_DIR}/examples
+        COMPONENT reference EXCLUDE_FROM_ALL)
+    install(DIRECTORY ${KQ_XMLPARSER_DOC_REFERENCE} DESTINATION ${KQ_XMLPARSER_REFERENCE_DOC_DIR}
+        COMPONENT reference EXCLUDE_FROM_ALL)
+    set(KQ_XMLPARSER_DOC_BASE_DIR ${CMAKE_INSTALL_PREFIX}/${KQ_XMLPARSER_REFERENCE_DOC_DIR})
+    configure_file(${KQ_XMLPARSER_DEB_DIR}/doc/doc-base.in
+        ${PROJECT_BINARY_DIR}/debian/${KQ_XMLPARSER_DEB_REFERENCE}.kq-xmlparser-reference @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/debian/${KQ_XMLPARSER_DEB_REFERENCE}.kq-xmlparser-reference
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base COMPONENT reference EXCLUDE_FROM_ALL)
+endif()
+set(CPACK_KQ_MISSING_PACKAGE "")
+if(NOT KQ_XMLPARSER_DOC_REFERENCE)
+    set(CPACK_KQ_MISSING_PACKAGE ${KQ_XMLPARSER_DEB_REFERENCE})
 endif()
 
 # The time stamp of every file and member in the packages: the commit's time,
@@ -82,7 +100,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_VERSION ${KQ_XMLPARSER_DEB_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
-set(CPACK_COMPONENTS_ALL runtime dev)
+set(CPACK_COMPONENTS_ALL ${KQ_XMLPARSER_DEB_COMPONENTS})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE ${KQ_XMLPARSER_DEB_SOURCE})
@@ -120,10 +138,22 @@ set(CPACK_DEBIAN_DEV_DESCRIPTION "${KQ_XMLPARSER_DEB_SUMMARY} (development files
     "${KQ_XMLPARSER_DEB_LONG_DESCRIPTION}\n\nThis package holds the C++11 header, the CMake package and the\n"
     "pkg-config file.")
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION ${CPACK_DEBIAN_DEV_DESCRIPTION})
+if(KQ_XMLPARSER_DOC_REFERENCE)
+    set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS ${KQ_XMLPARSER_DEB_REFERENCE})
+endif()
+
+set(CPACK_DEBIAN_REFERENCE_PACKAGE_NAME ${KQ_XMLPARSER_DEB_REFERENCE})
+set(CPACK_DEBIAN_REFERENCE_PACKAGE_SECTION doc)
+set(CPACK_DEBIAN_REFERENCE_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_REFERENCE_DESCRIPTION "${KQ_XMLPARSER_DEB_SUMMARY} (documentation)\n"
+    "${KQ_XMLPARSER_DEB_LONG_DESCRIPTION}\n\nThis package holds the API reference in HTML, the user guide and\n"
+    "its examples.")
+string(CONCAT CPACK_DEBIAN_REFERENCE_DESCRIPTION ${CPACK_DEBIAN_REFERENCE_DESCRIPTION})
 
 # What cpack's DEB generator can't do (a Multi-Arch field, no ldconfig
-# maintainer scripts, a sound -dbgsym package) is done after it, by the
-# finishing step.
+# maintainer scripts, compressed documents, a library without its .comment
+# section, a sound -dbgsym package) is done after it, by the finishing step.
+set(CPACK_KQ_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FinishDebianPackages.cmake)
 
 include(CPack)

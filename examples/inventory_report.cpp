@@ -6,11 +6,15 @@
 //
 // Without an input the bundled sample is read; without --output the result
 // goes to inventory-report.xml in the current folder. The input is never
-// overwritten. When the inventory can't be read, the library's message says
-// why and the exit status is 1.
+// overwritten, and an output that can't be saved is refused before any work.
+// When the inventory can't be read, the library's message says why and the
+// exit status is 1.
 #include <KQ_XMLParser.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -28,6 +32,24 @@ struct Options {
 int Usage(const char* program) {
     std::cerr << "usage: " << program << " [--output FILE] [INVENTORY.xml]\n";
     return 2;
+}
+
+int Misuse(const char* program, const std::string& problem) {
+    std::cerr << "inventory_report: " << problem << "\n";
+    return Usage(program);
+}
+
+// Why the report can't be saved at path, or an empty text. The library
+// writes a new file in the output's folder and renames it over the output,
+// or writes into the output itself where the folder allows no new file.
+std::string OutputFault(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return "it is a folder";
+    if (access(path.c_str(), W_OK) == 0) return std::string();
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (access(folder.c_str(), W_OK | X_OK) == 0) return std::string();
+    return std::strerror(errno);
 }
 
 // True when both paths name one file, also when the output doesn't exist yet
@@ -94,23 +116,30 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--output" || arg == "-o") {
-            if (++i == argc) return Usage(argv[0]);
+            if (++i == argc) return Misuse(argv[0], arg + " needs a file name");
             options.output = argv[i];
         } else if (arg == "--help" || arg == "-h") {
             Usage(argv[0]);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
-            return Usage(argv[0]);
+            return Misuse(argv[0], "unknown option '" + arg + "'");
         } else if (!bInputGiven) {
             options.input = arg;
             bInputGiven = true;
         } else {
-            return Usage(argv[0]);
+            return Misuse(argv[0], "a second input '" + arg + "'");
         }
     }
     if (SameFile(options.input, options.output)) {
         std::cerr << "inventory_report: refusing to write the report over its input " << options.input << "\n";
         return 2;
+    }
+    // Checked before the work, so that no report is made and printed that
+    // can't be kept.
+    const std::string outputFault = OutputFault(options.output);
+    if (!outputFault.empty()) {
+        std::cerr << "inventory_report: can't save the report to '" << options.output << "': " << outputFault << "\n";
+        return 1;
     }
 
     KQ::KQ_GXMLParser document;

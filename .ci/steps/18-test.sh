@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 temp="$(mktemp -d)"
+# Open to every user as /tmp is: some tests drop to an unprivileged user.
+chmod 1777 "$temp"
 trap 'rm -rf "$temp"' EXIT
 # GoogleTest prefers TEST_TMPDIR to TMPDIR.
 env -u TEST_TMPDIR TMPDIR="$temp" KQ_WARNINGS_AS_ERRORS=ON bash scripts/test.sh

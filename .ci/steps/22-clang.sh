@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset clang -B build-clang >/dev/null
 cmake --build build-clang
-ctest --test-dir build-clang --output-on-failure -j "$(nproc)"
+ctest --test-dir build-clang --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"

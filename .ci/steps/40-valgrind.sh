@@ -12,9 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${KQ_BUILD_DIR:-build}"
 [ -d "$build/tests" ] || { echo "$build/ is missing: run scripts/test.sh first" >&2; exit 1; }
-# Without valgrind's headers the pools' blocks are invisible to memcheck.
-if ! grep -q '^KQ_XMLPARSER_HAVE_VALGRIND:INTERNAL=1$' "$build/CMakeCache.txt"; then
-    echo "$build/ was configured without valgrind/memcheck.h (scripts/deps.sh tests installs it)" >&2
+# Without KQ_XMLPARSER_VALGRIND the pools' blocks are invisible to memcheck.
+if ! grep -q '^KQ_XMLPARSER_VALGRIND:BOOL=ON$' "$build/CMakeCache.txt"; then
+    echo "$build/ was configured without KQ_XMLPARSER_VALGRIND (scripts/test.sh turns it on)" >&2
     exit 1
 fi
 
@@ -51,4 +51,4 @@ export -f run_one
 
 mapfile -t executables < <(find "$build/tests" -maxdepth 1 -type f -executable \( -name 'test_*' -o -name 'internal_*' \) | sort)
 [ ${#executables[@]} -gt 0 ] || { echo "no test executables in $build/tests" >&2; exit 1; }
-printf '%s\n' "${executables[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
+printf '%s\n' "${executables[@]}" | xargs -P "${CTEST_PARALLEL_LEVEL:-$(nproc)}" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"

@@ -1,6 +1,6 @@
 # Installs the library into a temporary prefix and builds and runs a consumer
 # project against it, once through find_package and once through pkg-config.
-if(KQ_XMLPARSER_INSTALL)
+if(KQ_XMLPARSER_INSTALL AND KQ_XMLPARSER_LIBRARY_TYPE STREQUAL "SHARED")
     set(KQ_CONSUMER_FLAGS "")
     # A sanitized library needs its sanitizer runtime in the consumer too.
     if(KQ_XMLPARSER_SANITIZE)

@@ -2,7 +2,10 @@
 # The library as other projects build it from source:
 # - at top level with -DBUILD_TESTING=OFF where GoogleTest can't be found;
 # - as a host's subproject (add_subdirectory), which must leave the host's
-#   cache alone, set up no cpack, build no tests and still install.
+#   cache alone, set up no cpack, build no tests and still install;
+# - as a subproject of a host that sets BUILD_SHARED_LIBS=OFF: a static
+#   archive linked into the host's program, in which the library's own
+#   symbols of default visibility are the ones the shared library exports.
 # Usage: subproject.sh <source dir> <work dir> <C++ compiler>
 set -euo pipefail
 src=$1
@@ -33,4 +36,29 @@ run cmake --install "$work/host" --prefix "$work/prefix"
 for f in include/KQ_XMLParser.h lib/libKQ_XMLParser.so.1 lib/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake; do
     [ -e "$work/prefix/$f" ] || { echo "FAIL: the subproject did not install $f" >&2; exit 1; }
 done
+
+echo "--- add_subdirectory with BUILD_SHARED_LIBS=OFF"
+run cmake -S "$here/subproject" -B "$work/static-host" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \
+    -DKQ_SOURCE_DIR="$src" -DBUILD_SHARED_LIBS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+run cmake --build "$work/static-host"
+archive=$work/static-host/kq/libKQ_XMLParser.a
+[ -f "$archive" ] || { echo "FAIL: no static archive with BUILD_SHARED_LIBS=OFF" >&2; exit 1; }
+if readelf -d "$work/static-host/consumer" | grep -q 'NEEDED.*libKQ_XMLParser'; then
+    echo "FAIL: the host's program needs the shared library though BUILD_SHARED_LIBS is off" >&2
+    exit 1
+fi
+"$work/static-host/consumer"
+# Symbols of the library's own classes (KQ:: and the internal zr* classes),
+# defined with default visibility, against the shared library's exports. The
+# instances of std:: and Boost templates don't count: they are the host's.
+own_symbols() { grep -E '(^|[ :(<])(KQ::|zr)' | sort -u; }
+shared=$(nm -D --defined-only -C "$(ls "$work"/no-tests/libKQ_XMLParser.so.*.*.*)" |
+    sed -E 's/^[0-9a-fA-F]* *[A-Za-z] //' | own_symbols)
+static=$(readelf -sW "$archive" |
+    awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && $6 == "DEFAULT" { print $8 }' | c++filt | own_symbols)
+if [ "$static" != "$shared" ]; then
+    echo "FAIL: the archive's own symbols of default visibility differ from the shared library's exports:" >&2
+    diff <(echo "$shared") <(echo "$static") >&2 || true
+    exit 1
+fi
 echo "subproject ok"

@@ -5,6 +5,9 @@
 #   damaged   - a damaged copy of the sample gives exit status 1 and a message
 #               that names the file and the place of the damage
 #   own-input - it refuses to write over its input
+#   bad-output - an output it can't save to (a missing folder, a folder) gives
+#               exit status 1 and a message naming it, before any report
+#   bad-option - an option it does not know is named, with the usage
 set -euo pipefail
 check=$1 program=$2 work=$3 sample=$4
 rm -rf "$work"
@@ -53,6 +56,26 @@ case "$check" in
         "$program" --output ./copy.xml "$work/copy.xml" > /dev/null 2>&1 || status=$?
         test "$status" -ne 0 || fail "wrote over its input"
         cmp -s copy.xml "$sample" || fail "input changed"
+        ;;
+    bad-output)
+        mkdir folder
+        for output in "$work/no-such-folder/report.xml" "$work/folder"; do
+            status=0
+            "$program" --output "$output" "$sample" > stdout.txt 2> stderr.txt || status=$?
+            test "$status" -eq 1 || fail "exit status $status for the output $output"
+            grep -q "^inventory_report: can't save the report to '$output': " stderr.txt ||
+                fail "the message does not name the output: $(cat stderr.txt)"
+            test ! -s stdout.txt || fail "a report printed before the output $output was refused"
+        done
+        ;;
+    bad-option)
+        status=0
+        "$program" --outptu report.xml > stdout.txt 2> stderr.txt || status=$?
+        test "$status" -eq 2 || fail "exit status $status for an unknown option"
+        grep -q "^inventory_report: unknown option '--outptu'$" stderr.txt ||
+            fail "the message does not name the option: $(cat stderr.txt)"
+        grep -q '^usage: ' stderr.txt || fail "no usage line: $(cat stderr.txt)"
+        test ! -e report.xml || fail "output written after an unknown option"
         ;;
     *) fail "unknown check $check" ;;
 esac

@@ -4,7 +4,10 @@
 # hardening of the library, runs lintian on them and builds the consumer
 # against the unpacked packages. A second build of the same sources, copied
 # to another folder, must give the same bytes: the shared library and every
-# package.
+# package. The package preset builds without valgrind's client requests
+# (KQ_XMLPARSER_VALGRIND off), and the second build sees another
+# valgrind/memcheck.h than the first, as another machine would: the bytes
+# must not depend on it.
 # Usage: check_debs.sh <source dir> <work dir> <library version> [C++ compiler]
 set -euo pipefail
 src=$1
@@ -15,6 +18,7 @@ major=${version%%.*}
 deb_version=$version-0kq1
 runtime_name=libkq-xmlparser$major
 dev_name=libkq-xmlparser-dev
+doc_name=libkq-xmlparser-doc
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -34,13 +38,16 @@ make_packages "$src" "$work"
 runtime=$work/debs/${runtime_name}_${deb_version}_amd64.deb
 dev=$work/debs/${dev_name}_${deb_version}_amd64.deb
 dbgsym=$work/debs/${runtime_name}-dbgsym_${deb_version}_amd64.ddeb
+doc=$work/debs/${doc_name}_${deb_version}_all.deb
 failed=0
 fail() {
     echo "FAIL: $*" >&2
     failed=1
 }
 
-for deb in "$runtime" "$dev" "$dbgsym"; do
+grep -q '^KQ_XMLPARSER_VALGRIND:BOOL=OFF$' "$work/build/CMakeCache.txt" ||
+    fail "the package preset does not turn KQ_XMLPARSER_VALGRIND off"
+for deb in "$runtime" "$dev" "$dbgsym" "$doc"; do
     [ -f "$deb" ] || { echo "FAIL: not built: $deb" >&2; ls "$work/debs" >&2; exit 1; }
 done
 
@@ -63,9 +70,6 @@ expect_contents "$runtime" "$libdir/libKQ_XMLParser.so.$major -> libKQ_XMLParser
 $libdir/libKQ_XMLParser.so.$version
 ./usr/share/doc/$runtime_name/changelog.Debian.gz
 ./usr/share/doc/$runtime_name/copyright"
-# The API reference is checked by its main pages; Doxygen adds styles,
-# scripts and pictures of its own.
-reference=./usr/share/doc/$dev_name/html
 expect_contents "$dev" "./usr/include/KQ_XMLParser.h
 $libdir/libKQ_XMLParser.so -> libKQ_XMLParser.so.$major
 $libdir/pkgconfig/KQ_XMLParser.pc
@@ -73,15 +77,33 @@ $libdir/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserConfigVersion.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets.cmake
 $libdir/cmake/KQ_XMLParser/KQ_XMLParserTargets-release.cmake
-./usr/share/doc/$dev_name/README.md
-./usr/share/doc/$dev_name/guide.md
+./usr/share/doc/$dev_name/README.md.gz
 ./usr/share/doc/$dev_name/changelog.gz
 ./usr/share/doc/$dev_name/changelog.Debian.gz
-./usr/share/doc/$dev_name/copyright
-$(contents "$dev" | grep -F "$reference/")"
+./usr/share/doc/$dev_name/copyright"
+# The API reference is checked by its main pages; Doxygen adds styles,
+# scripts and pictures of its own.
+doc_dir=./usr/share/doc/$doc_name
+reference=$doc_dir/html
+examples=$(cd "$src/docs/examples" && for example in *.cpp; do echo "$doc_dir/examples/$example"; done)
+expect_contents "$doc" "./usr/share/doc-base/$doc_name.kq-xmlparser-reference
+$doc_dir/guide.md.gz
+$doc_dir/changelog.Debian.gz
+$doc_dir/copyright
+$examples
+$(contents "$doc" | grep -F "$reference/")"
 for page in index.html classKQ_1_1KQ__GXMLParser.html structKQ_1_1iXmlElement.html namespaceKQ.html; do
-    grep -q -x -F "$reference/$page" <<<"$(contents "$dev")" || fail "the -dev package lacks the reference's $page"
+    grep -q -x -F "$reference/$page" <<<"$(contents "$doc")" || fail "the -doc package lacks the reference's $page"
 done
+# Documents over 4 KiB are compressed, but for the web pages and pictures.
+for deb in "$runtime" "$dev" "$doc"; do
+    large=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ && $3 > 4096 { print $6 }' | grep '^\./usr/share/doc/' |
+        grep -v -E '/copyright$|\.(gz|html|css|js|png|svg)$' || true)
+    [ -z "$large" ] || fail "$(basename "$deb") holds uncompressed documents over 4 KiB: $large"
+done
+# The README of the -dev package links to nothing that is not installed.
+dev_readme=$(dpkg-deb --fsys-tarfile "$dev" | tar -xO "./usr/share/doc/$dev_name/README.md.gz" | gzip -dc)
+if grep -n -E '\]\([^):]*\)' <<<"$dev_readme"; then fail "the packaged README links to files of the source tree"; fi
 
 field() { dpkg-deb -f "$1" "$2"; }
 runtime_depends=$(field "$runtime" Depends)
@@ -96,11 +118,20 @@ synopsis() { dpkg-deb -f "$1" Description | head -n 1; }
     fail "runtime synopsis: $(synopsis "$runtime")"
 [ "$(synopsis "$dev")" = "In-memory XML element tree with typed values (development files)" ] ||
     fail "dev synopsis: $(synopsis "$dev")"
-for deb in "$runtime" "$dev" "$dbgsym"; do
+[ "$(synopsis "$doc")" = "In-memory XML element tree with typed values (documentation)" ] ||
+    fail "doc synopsis: $(synopsis "$doc")"
+[ "$(field "$dev" Suggests)" = "$doc_name" ] || fail "dev Suggests: $(field "$dev" Suggests)"
+[ -z "$(field "$doc" Depends)" ] || fail "doc Depends: $(field "$doc" Depends)"
+for deb in "$runtime" "$dev" "$dbgsym" "$doc"; do
     name=$(basename "$deb")
     [ "$(field "$deb" Version)" = "$deb_version" ] || fail "version of $name"
-    [ "$(field "$deb" Architecture)" = amd64 ] || fail "architecture of $name"
-    [ "$(field "$deb" Multi-Arch)" = same ] || fail "$name is not Multi-Arch: same"
+    if [ "$deb" = "$doc" ]; then
+        [ "$(field "$deb" Architecture)" = all ] || fail "architecture of $name"
+        [ "$(field "$deb" Multi-Arch)" = foreign ] || fail "$name is not Multi-Arch: foreign"
+    else
+        [ "$(field "$deb" Architecture)" = amd64 ] || fail "architecture of $name"
+        [ "$(field "$deb" Multi-Arch)" = same ] || fail "$name is not Multi-Arch: same"
+    fi
 done
 
 # Control files: no maintainer scripts, ldconfig by trigger, shlibs at
@@ -108,7 +139,8 @@ done
 control=$work/control
 dpkg-deb --control "$runtime" "$control"
 dpkg-deb --control "$dev" "$work/dev-control"
-for dir in "$control" "$work/dev-control"; do
+dpkg-deb --control "$doc" "$work/doc-control"
+for dir in "$control" "$work/dev-control" "$work/doc-control"; do
     for script in preinst postinst prerm postrm config; do
         [ ! -e "$dir/$script" ] || fail "$(basename "$dir"): a $script maintainer script"
     done
@@ -142,9 +174,10 @@ while IFS= read -r command; do
     fi
 done <<<"$library_commands"
 
-# Stripped, with the debug info in the -dbgsym package under the build ID.
+# Stripped, also of the compilers' .comment, with the debug info in the
+# -dbgsym package under the build ID.
 sections=$(readelf -S "$library")
-if grep -q -E '\.debug_info|\.symtab' <<<"$sections"; then fail "the packaged library is not stripped"; fi
+if grep -q -E '\.debug_info|\.symtab|\.comment' <<<"$sections"; then fail "the packaged library is not stripped"; fi
 build_id=$(readelf -n "$library" | sed -n 's/^ *Build ID: //p')
 grep -q -x "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" <<<"$(contents "$dbgsym")" ||
     fail "the -dbgsym package lacks the debug info of build ID $build_id"
@@ -155,7 +188,7 @@ lintian_status=0
 # is one in the work folder, so that the system's stays as it was.
 mkdir -p "$work/tmp"
 TMPDIR="$work/tmp" lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
-    "$runtime" "$dev" "$dbgsym" >"$work/lintian.log" 2>&1 || lintian_status=$?
+    "$runtime" "$dev" "$dbgsym" "$doc" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true
 [ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
 
@@ -173,14 +206,18 @@ pc_flags=$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config --cflags --libs KQ
 
 # Reproducible: the same sources in another folder, built in another folder,
 # give the same bytes. The copy has no git history, so it is given the time
-# stamp that the first build took from the commit.
+# stamp that the first build took from the commit. Its compiler finds a
+# valgrind/memcheck.h of its own first (through CPATH, which no command line
+# shows), one that fails any build that includes it.
 copy=$work/copy/KQ_XMLParser
 bash "$(dirname "$0")/../copy_sources.sh" "$src" "$copy"
+mkdir -p "$work/other-headers/valgrind"
+echo '#error "a build for the packages includes valgrind/memcheck.h"' >"$work/other-headers/valgrind/memcheck.h"
 epoch=$(sed -n 's/^set(CPACK_KQ_SOURCE_DATE_EPOCH "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake")
-SOURCE_DATE_EPOCH=$epoch make_packages "$copy" "$work/again"
+SOURCE_DATE_EPOCH=$epoch CPATH=$work/other-headers make_packages "$copy" "$work/again"
 for file in "build/libKQ_XMLParser.so.$version" $(cd "$work" && ls debs/*.deb debs/*.ddeb); do
     cmp -s "$work/$file" "$work/again/$file" || fail "not reproducible: $file differs between two builds"
 done
 
-[ $failed -eq 0 ] && echo "packages ok: $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym")"
+[ $failed -eq 0 ] && echo "packages ok (KQ_XMLPARSER_VALGRIND off): $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym") $(basename "$doc")"
 exit $failed

@@ -7,12 +7,14 @@
 #   <!-- recipe-file: PATH -->      (followed by any fenced block) is written
 #                                    to ~/PATH, as the text asks the reader to;
 #   <!-- recipe-skip: REASON -->    (followed by a ```sh block) is not run.
+# CMAKE_BUILD_PARALLEL_LEVEL is passed on, so the recipes' builds keep to it.
 # Blocks run in the order of the file. Every ```sh block must carry one of
 # the three markers, so that no recipe goes untested unnoticed.
 #
-# HOME is a scratch folder laid out as the recipes assume: the sources as
-# they are (a git repository with one commit on main, for FetchContent) in
-# ~/src/KQ_XMLParser and README's short host in ~/my_host/my_host.cpp.
+# HOME is an empty scratch folder. The recipes clone the sources from the
+# address README gives, which git's configuration in that HOME maps to a
+# repository of the sources as they are: one commit on main, tagged as the
+# release of the project's version, as FetchContent pins it.
 # Usage: run_recipes.sh <source dir> <work dir>
 set -euo pipefail
 src=$1
@@ -20,13 +22,20 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work/blocks"
 home=$work/home
-checkout=$home/src/KQ_XMLParser
-bash "$(dirname "$0")/../copy_sources.sh" "$src" "$checkout"
-git -C "$checkout" init -q -b main
-git -C "$checkout" add -A
-git -C "$checkout" -c user.name=recipes -c user.email=recipes@example.org commit -q -m "the sources under test"
-mkdir -p "$home/my_host"
-cp "$src/docs/examples/readme_host.cpp" "$home/my_host/my_host.cpp"
+mkdir -p "$home"
+server=$work/server/KQ_XMLParser
+bash "$(dirname "$0")/../copy_sources.sh" "$src" "$server"
+version=$(sed -n 's/^project(KQ_XMLParser VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.txt")
+git -C "$server" init -q -b main
+git -C "$server" add -A
+git -C "$server" -c user.name=recipes -c user.email=recipes@example.org commit -q -m "the sources under test"
+git -C "$server" tag "v$version"
+address=$(sed -n 's|^git clone \([^ ]*\) ~/src/KQ_XMLParser$|\1|p' "$src/README.md")
+[ -n "$address" ] || { echo "FAIL: README.md has no recipe that clones the sources" >&2; exit 1; }
+git config --file "$home/.gitconfig" "url.file://$server.insteadOf" "$address"
+pinned=$(sed -n 's/^ *GIT_TAG \([^ )]*\))$/\1/p' "$src/README.md")
+[ "$pinned" = "v$version" ] ||
+    { echo "FAIL: README.md's FetchContent recipe pins '$pinned', the release tag of this version is v$version" >&2; exit 1; }
 
 # Writes each marked block to blocks/<n> and lists "<n> <kind> <line> [path]".
 awk -v out="$work/blocks" '
@@ -52,6 +61,7 @@ awk -v out="$work/blocks" '
     END { if (!bad && state != 0) { print "README.md: unterminated recipe block" > "/dev/stderr"; exit 1 } }
 ' "$src/README.md"
 
+parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-}
 ran=0
 written=0
 skipped=0
@@ -64,7 +74,8 @@ while read -r n kind line path; do
             ;;
         run)
             echo "--- README.md:$line"
-            if ! (cd "$home" && env -i PATH="$PATH" HOME="$home" bash -euo pipefail "$work/blocks/$n") \
+            if ! (cd "$home" && env -i PATH="$PATH" HOME="$home" ${parallel:+CMAKE_BUILD_PARALLEL_LEVEL="$parallel"} \
+                bash -euo pipefail "$work/blocks/$n") \
                 >"$work/blocks/$n.log" 2>&1; then
                 cat "$work/blocks/$n.log" >&2
                 echo "FAIL: the recipe at README.md:$line:" >&2
