@@ -133,6 +133,82 @@ void RegisterParse(const std::string& input, TextSource source) {
     })->MinTime(kDocumentMinTime);
 }
 
+// Parser, then the line of every section, record and record child asked
+// for: what positions cost a host that uses them, against parse/<input>/ours,
+// where none is asked for.
+void RegisterParsePositions(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("parse_positions/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        const std::string& text = source();
+        std::size_t nAsked = 0;
+        TimeWithoutTeardown(state, [&] {
+            auto parser = ParseOurs(text);
+            long long nLines = 0;
+            KQ::iXmlElement* root = parser->GetRootElement();
+            while (KQ::iXmlElement* section = root->FindChildElement("section")) {
+                nLines += parser->GetElementLine(section);
+                while (KQ::iXmlElement* record = section->FindChildElement("record")) {
+                    nLines += parser->GetElementLine(record);
+                    for (const char* child : {"quantity", "weight", "stock", "title", "details"}) {
+                        nLines += parser->GetElementLine(record->FindChildElement(child));
+                    }
+                    nAsked += 6;
+                }
+            }
+            benchmark::DoNotOptimize(nLines);
+            return parser;
+        });
+        state.counters["asked"] = static_cast<double>(nAsked) / static_cast<double>(state.iterations());
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+}
+
+// The text in UTF-16 LE behind its byte-order mark.
+std::string Utf16Of(const std::string& text) {
+    std::string wide = "\xFF\xFE";
+    wide.reserve(2 * text.size() + 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t nLength = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        std::uint32_t nCode = nLength == 1 ? c : c & (0x7F >> nLength);
+        for (std::size_t k = 1; k < nLength; ++k) {
+            nCode = nCode << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += nLength;
+        const auto put = [&wide](std::uint32_t nUnit) {
+            wide += static_cast<char>(nUnit & 0xFF);
+            wide += static_cast<char>(nUnit >> 8);
+        };
+        if (nCode >= 0x10000) {
+            put(0xD800 + ((nCode - 0x10000) >> 10));
+            put(0xDC00 + ((nCode - 0x10000) & 0x3FF));
+        } else {
+            put(nCode);
+        }
+    }
+    return wide;
+}
+
+// Parser of the text as UTF-16, against parse/<input>/ours of the same text
+// as UTF-8; pugixml converts it as it loads the buffer.
+void RegisterParseUtf16(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("parse_utf16/" + input + "/ours").c_str(), [source](benchmark::State& state) {
+        const std::string text = Utf16Of(source());
+        TimeWithoutTeardown(state, [&] {
+            auto parser = ParseOurs(text);
+            if (parser->GetErrorCode() != KQ::XmlError::None) {
+                state.SkipWithError("the UTF-16 text was refused");
+            }
+            return parser;
+        });
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+    benchmark::RegisterBenchmark(("parse_utf16/" + input + "/pugixml").c_str(), [source](benchmark::State& state) {
+        const std::string text = Utf16Of(source());
+        TimeWithoutTeardown(state, [&] { return ParsePugixml(text); });
+        SetBytes(state, text);
+    })->MinTime(kDocumentMinTime);
+}
+
 void RegisterPrint(const std::string& input, TextSource source) {
     benchmark::RegisterBenchmark(("print/" + input + "/ours").c_str(), [source](benchmark::State& state) {
         auto parser = ParseOurs(source());
@@ -584,6 +660,8 @@ void RegisterDocumentBenchmarks() {
         RegisterParse(size.name, Records(size.nBytes));
         RegisterPrint(size.name, Records(size.nBytes));
     }
+    RegisterParseUtf16(kMiddle.name, Records(kMiddle.nBytes));
+    RegisterParsePositions(kMiddle.name, Records(kMiddle.nBytes));
     RegisterFiles(kMiddle.name, Records(kMiddle.nBytes));
     RegisterWalk(kMiddle.name, Records(kMiddle.nBytes));
     RegisterBuild(kMiddle.name, kMiddle.nBytes);

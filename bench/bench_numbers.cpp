@@ -150,8 +150,15 @@ void ReadRefusedBoost(benchmark::State& state) {
     }
 }
 
-// The one check each conversion makes to choose its path.
+// The one check each conversion makes to choose its path, and the plain
+// comparison of locales it replaces.
 void LocaleCheck(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(IsClassicLocale());
+    }
+}
+
+void LocaleCompare(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(std::locale() == std::locale::classic());
     }
@@ -178,6 +185,7 @@ void RegisterNumberBenchmarks() {
     benchmark::RegisterBenchmark("read_refused/Int/ours", ReadRefusedOurs);
     benchmark::RegisterBenchmark("read_refused/Int/boost", ReadRefusedBoost);
     benchmark::RegisterBenchmark("locale_check/classic/ours", LocaleCheck);
+    benchmark::RegisterBenchmark("locale_compare/classic/ours", LocaleCompare);
 }
 
 }  // namespace bench

@@ -146,6 +146,23 @@ def print_tables(context, results):
         ratio_text = f"{ratio:.2f}×" if ratio else "-"
         print(f"| Parser | {inp} | {cells} | {ratio_text} | {target_text} |")
 
+    print("\n| Element positions | Input | Parser | Parser and every element's line asked |")
+    print("|---|---|---|---|")
+    for inp in inputs:
+        read, asked = time("parse", inp, "ours"), time("parse_positions", inp, "ours")
+        if read and asked:
+            print(f"| ours | {inp} | {show_time(read)} | {show_time(asked)} |")
+
+    print("\n| The records text as UTF-16 | Input | UTF-8: ours | UTF-16: ours | pugixml | UTF-16 / UTF-8, ours "
+          "| target |")
+    print("|---|---|---|---|---|---|---|")
+    for inp in inputs:
+        utf8, utf16, pugi = time("parse", inp, "ours"), time("parse_utf16", inp, "ours"), time("parse_utf16", inp, "pugixml")
+        if utf8 and utf16:
+            ratio = utf16 / utf8
+            print(f"| Parser | {inp} | {show_time(utf8)} | {show_time(utf16)} | {show_time(pugi) if pugi else '-'} | "
+                  f"{ratio:.2f}× | ≤ 1.5× {verdict(ratio <= 1.5)} |")
+
     print("\n| A text refused at its end, ours | Input | read | refused (lines counted, staged tree released) |")
     print("|---|---|---|---|")
     for inp in inputs:
@@ -201,7 +218,10 @@ def print_tables(context, results):
                     print(f"| {label} | {form} | {show_time(ours)} | {show_time(boost)} | {boost / ours:.1f}× | |")
     check = time("locale_check", "classic", "ours")
     if check:
-        print(f"| std::locale() == std::locale::classic() | - | {show_time(check)} | - | - | one per conversion |")
+        print(f"| the classic-locale check | - | {show_time(check)} | - | - | one per conversion |")
+    compare = time("locale_compare", "classic", "ours")
+    if compare:
+        print(f"| std::locale() == std::locale::classic(), for comparison | - | {show_time(compare)} | - | - | |")
 
     flat = [inp for inp in inputs if re.fullmatch(r"(one|two)_\d+", inp)]
     if flat:

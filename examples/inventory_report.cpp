@@ -8,7 +8,8 @@
 // goes to inventory-report.xml in the current folder. The input is never
 // overwritten, and an output that can't be saved is refused before any work.
 // When the inventory can't be read, the library's message says why and the
-// exit status is 1.
+// exit status is 1; so it is, with nothing saved, when an item's quantity,
+// reorder level or price is not a number, each named with its file and line.
 #include <KQ_XMLParser.h>
 #include <unistd.h>
 
@@ -63,6 +64,42 @@ bool SameFile(const std::string& a, const std::string& b) {
         return resolved.empty() ? std::filesystem::absolute(path, ignored).lexically_normal() : resolved;
     };
     return resolve(a) == resolve(b);
+}
+
+// Reports every item value that is not a number of its form, by the
+// library's own rules, with the file and line of its element; false when
+// there is one.
+bool CheckValues(const KQ::KQ_GXMLParser& document, KQ::iXmlElement* root) {
+    struct Field {
+        const char* element;
+        const char* label;
+        bool integer;
+    };
+    const Field fields[] = {
+        {"quantity", "quantity", true}, {"reorderLevel", "reorder level", true}, {"unitPrice", "price", false}};
+    bool ok = true;
+    while (KQ::iXmlElement* location = root->FindChildElement("location")) {
+        while (KQ::iXmlElement* item = location->FindChildElement("item")) {
+            for (const Field& field : fields) {
+                KQ::iXmlElement* value = item->FindChildElement(field.element);
+                if (value == nullptr) continue;
+                const std::string text = value->GetElementString();
+                unsigned int count = 0;
+                double price = 0.0;
+                const int converts = field.integer ? KQ::KQ_GXMLParser::ConvertText(text, count)
+                                                   : KQ::KQ_GXMLParser::ConvertText(text, price);
+                if (!converts) {
+                    std::cerr << "inventory_report: " << document.GetElementFileName(value) << ", line "
+                              << document.GetElementLine(value) << ": " << field.label << " '" << text
+                              << "' is not a number\n";
+                    ok = false;
+                }
+            }
+        }
+    }
+    // The walk's cursor rests at the end; the report walks again.
+    root->ResetChildElementPos();
+    return ok;
 }
 
 struct Totals {
@@ -150,6 +187,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     KQ::iXmlElement* root = document.GetRootElement();
+    // A value that does not convert would read as 0: refuse the inventory
+    // instead of ordering and saving from it.
+    if (!CheckValues(document, root)) {
+        return 1;
+    }
     std::cout << "Warehouse " << root->GetAttributeString("warehouse") << ", revision "
               << root->GetAttributeInt("revision") << ", updated " << root->GetChildElementString("updated") << "\n";
 

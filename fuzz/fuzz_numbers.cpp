@@ -16,9 +16,11 @@ namespace {
 
 template <class T>
 void CompareRead(const std::string& strText) {
-    const T fast = TextToNumber<T>(strText);
-    const T boost = BoostTextToNumber<T>(strText);
-    if (std::memcmp(&fast, &boost, sizeof(T)) != 0) {
+    T fast;
+    const bool bFast = ReadNumberText(strText, fast);
+    T boost;
+    const bool bBoost = BoostReadNumberText(strText, boost);
+    if (bFast != bBoost || std::memcmp(&fast, &boost, sizeof(T)) != 0) {
         std::abort();
     }
 }

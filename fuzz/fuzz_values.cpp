@@ -121,6 +121,35 @@ void CheckTextReads(KQ::iXmlElement* pRoot, const std::string& strText) {
 
     Check(ZeroTime(pRoot->GetElementTIME()) && ZeroTime(pRoot->GetChildElementTIME("v")) &&
           ZeroTime(pRoot->GetAttributeTIME("v")));
+
+    // The facade's check gives the getters' values, and tells a failure from
+    // a stored 0: for the integer forms exactly when the decimal rules refuse
+    // the text, for the floating forms never with a value other than 0.
+    bool bNegative = false;
+    std::uint64_t nMagnitude = 0;
+    int nChecked = -1;
+    Check(KQ::KQ_GXMLParser::ConvertText(strText, nChecked) ==
+              ((ReadDecimal(strText, 32, bNegative, nMagnitude) &&
+                nMagnitude <= (bNegative ? 2147483648ull : 2147483647ull))
+                   ? 1
+                   : 0) &&
+          nChecked == nInt);
+    unsigned int nDwordChecked = 1;
+    Check(KQ::KQ_GXMLParser::ConvertText(strText, nDwordChecked) ==
+              (ReadDecimal(strText, 32, bNegative, nMagnitude) ? 1 : 0) &&
+          nDwordChecked == nDword);
+    unsigned long long nUllChecked = 1;
+    Check(KQ::KQ_GXMLParser::ConvertText(strText, nUllChecked) ==
+              (ReadDecimal(strText, 64, bNegative, nMagnitude) ? 1 : 0) &&
+          nUllChecked == nUll);
+    float fChecked = 1;
+    const int nFloatConverts = KQ::KQ_GXMLParser::ConvertText(strText, fChecked);
+    Check(SameNumber(fChecked, f) && (nFloatConverts == 1 || fChecked == 0.0f));
+    double dChecked = 1;
+    const int nDoubleConverts = KQ::KQ_GXMLParser::ConvertText(strText, dChecked);
+    Check(SameNumber(dChecked, d) && (nDoubleConverts == 1 || dChecked == 0.0));
+    // Whatever a float accepts, a double accepts too.
+    Check(nFloatConverts == 0 || nDoubleConverts == 1);
 }
 
 // Each setter of one element, the attribute and the three creation families

@@ -37,7 +37,7 @@
 /// changes the binary contract: the operations of iXmlElement, their order
 /// and the size of KQ_GXMLParser stay as they are within a major version.
 #define KQ_XMLPARSER_VERSION_MAJOR 1
-#define KQ_XMLPARSER_VERSION_MINOR 1
+#define KQ_XMLPARSER_VERSION_MINOR 2
 #define KQ_XMLPARSER_VERSION_PATCH 0
 #define KQ_XMLPARSER_VERSION \
     (KQ_XMLPARSER_VERSION_MAJOR * 10000 + KQ_XMLPARSER_VERSION_MINOR * 100 + KQ_XMLPARSER_VERSION_PATCH)
@@ -352,7 +352,7 @@ enum class XmlError : int {
     FileNotRegular = 3,  ///< a directory, FIFO, device or socket
     // Texts (Parser and LoadFromFile) that hold nothing to read.
     EmptyText = 4,            ///< no bytes, only whitespace, or a zero byte first
-    UnsupportedEncoding = 5,  ///< a UTF-16 or UTF-32 byte-order mark
+    UnsupportedEncoding = 5,  ///< not given since 1.2.0, which reads UTF-16 and UTF-32 texts
 
     // Malformed text: the position of the fault is given.
     UnclosedElement = 10,          ///< the text ends inside an element
@@ -372,7 +372,11 @@ enum class XmlError : int {
     // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
     SaveNotOpened = 30,   ///< the file (or its replacement) can't be created
     SaveNotWritten = 31,  ///< a write failed, such as on a full device
-    SaveNotClosed = 32    ///< flushing, closing or renaming the new file over the old one failed
+    SaveNotClosed = 32,   ///< flushing, closing or renaming the new file over the old one failed
+
+    // Added in 1.2.0: a UTF-16 or UTF-32 text (Parser and LoadFromFile) with
+    // a malformed code unit, whose position is given.
+    MalformedEncoding = 33  ///< a lone surrogate, a code above U+10FFFF, a unit cut off by the end
 };
 
 /// The parser facade: one object per document, the owner of its tree.
@@ -404,6 +408,13 @@ public:
     /// untouched and GetErrorCode says why. Reading costs time linear in the
     /// text, whatever it holds. The text is read up to its first zero byte.
     /// Never clears the tree first: reading twice doubles what was read.
+    ///
+    /// A text that starts with a UTF-16 or UTF-32 byte-order mark (either
+    /// byte order) is read whole, zero bytes included, converted to UTF-8
+    /// and read as that UTF-8 text; the tree holds UTF-8, and printing and
+    /// saving write UTF-8. Its faults are placed in its own terms: offsets
+    /// in its bytes, columns in its code units of 16 or 32 bits. Since
+    /// 1.2.0.
     int Parser(const std::string& strXml);
     /// @}
 
@@ -474,8 +485,8 @@ public:
     /// Where a malformed text's fault is: the line from 1; 0 for other
     /// failures.
     int GetErrorLine() const;
-    /// Where a malformed text's fault is: the column from 1, in bytes; 0 for
-    /// other failures.
+    /// Where a malformed text's fault is: the column from 1, in bytes (in
+    /// code units for a UTF-16 or UTF-32 text); 0 for other failures.
     int GetErrorColumn() const;
     /// Where a malformed text's fault is: the offset in bytes from 0; 0 for
     /// other failures.
@@ -490,6 +501,48 @@ public:
     /// cut to their first 40 bytes, and bytes that are not printable UTF-8
     /// are written as \\xHH.
     std::string GetErrorMessage() const;
+    /// @}
+
+    /// @name Where an element came from
+    /// @{
+
+    /// For an element of this facade read by Parser or LoadFromFile, where
+    /// its start tag's '<' stands in the text of the call that made it: the
+    /// line from 1, the column from 1 (in bytes, or in code units for a
+    /// UTF-16 or UTF-32 text), the byte offset from 0, and for LoadFromFile
+    /// the path it was given (empty for Parser).
+    ///
+    /// Each read counts from its own text, also when several are merged into
+    /// one tree. 0 (or the empty text) for the root, for an element built by
+    /// hand, for null, for an element removed since and for any pointer that
+    /// is not an element of this facade; such a pointer is compared, never
+    /// used. A position costs no pass over the text: a host may ask for
+    /// every element's. None of these fails or changes anything. Added in
+    /// 1.2.0.
+    int GetElementLine(const iXmlElement* pElement) const;
+    int GetElementColumn(const iXmlElement* pElement) const;
+    unsigned long long GetElementOffset(const iXmlElement* pElement) const;
+    std::string GetElementFileName(const iXmlElement* pElement) const;
+    /// @}
+
+    /// @name Checking a number's text
+    /// @{
+
+    /// Whether strText converts to the form of Value under exactly the rules
+    /// of the typed reads (GetElementInt, GetAttributeDouble, ...): 1 with
+    /// Value set to the number, which is what a typed read of that text
+    /// gives; 0 with Value set to 0 when it does not convert.
+    ///
+    /// A host tells a text that is no number from a stored 0 this way, by
+    /// the library's own rules: it reads the text in the String form and
+    /// checks it here. Like the typed reads, these follow the global locale.
+    /// They need no document, never fail and change nothing else. Added in
+    /// 1.2.0.
+    static int ConvertText(const std::string& strText, int& Value);
+    static int ConvertText(const std::string& strText, unsigned int& Value);
+    static int ConvertText(const std::string& strText, float& Value);
+    static int ConvertText(const std::string& strText, double& Value);
+    static int ConvertText(const std::string& strText, unsigned long long& Value);
     /// @}
 
     /// @name No copies

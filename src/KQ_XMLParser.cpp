@@ -1,6 +1,7 @@
 // The exported facade: each operation forwards to the document it owns.
 #include "KQ_XMLParser.h"
 
+#include "values/NumberText.h"
 #include "zrXMLParser.h"
 
 namespace KQ {
@@ -46,6 +47,52 @@ int KQ_GXMLParser::GetErrorStartLine() const { return m_pzrParser ? m_pzrParser-
 
 std::string KQ_GXMLParser::GetErrorMessage() const {
     return m_pzrParser ? FaultMessage(m_pzrParser->LastFault()) : std::string();
+}
+
+namespace {
+
+zrElementPosition PositionOf(const zrXMLParser* pzrParser, const iXmlElement* pElement) {
+    zrElementPosition position;
+    if (pzrParser != nullptr) {
+        pzrParser->ElementPosition(pElement, position);
+    }
+    return position;
+}
+
+}  // namespace
+
+int KQ_GXMLParser::GetElementLine(const iXmlElement* pElement) const { return PositionOf(m_pzrParser, pElement).nLine; }
+
+int KQ_GXMLParser::GetElementColumn(const iXmlElement* pElement) const {
+    return PositionOf(m_pzrParser, pElement).nColumn;
+}
+
+unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) const {
+    return PositionOf(m_pzrParser, pElement).nOffset;
+}
+
+std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {
+    return m_pzrParser ? m_pzrParser->ElementFileName(pElement) : std::string();
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, int& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, unsigned int& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, float& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, double& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
+}
+
+int KQ_GXMLParser::ConvertText(const std::string& strText, unsigned long long& Value) {
+    return ReadNumberText(strText, Value) ? 1 : 0;
 }
 
 }  // namespace KQ

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "document/ReadPlaces.h"
 #include "tree/ElementPool.h"
 
 using KQ::iXmlElement;
@@ -390,6 +391,11 @@ public:
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
 
+    // Where the reader found the element: its read's record and offset
+    // (zrReadPlaces), or zrReadPlaces::kNoPlace.
+    void SetReadPlace(std::uint64_t nPlace) { m_nReadPlace = nPlace; }
+    std::uint64_t ReadPlace() const { return m_nReadPlace; }
+
     // For the root, as its document is destroyed: every element of the pool
     // is destroyed where it lies, in the order of memory, without one owner
     // after another being followed, and the pool gives its chunks back whole.
@@ -439,6 +445,7 @@ private:
     zrPool* m_pPool = nullptr;
     std::uint32_t m_nSlot = 0;    // the place in the parent's child list
     std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
+    std::uint64_t m_nReadPlace = 0;
 };
 
 // Why the document's last read or save failed. The position fields are for
@@ -493,9 +500,15 @@ public:
     KQ::iXmlElement* GetCreateRootElement(const std::string& strElementName);
 
     const zrXmlFault& LastFault() const { return m_Fault; }
-    // The memory of the tree, for the tests and the benchmark.
+    // Where pElement, an element of this document read from a text, came
+    // from; false for any other pointer, which is never read.
+    bool ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const;
+    std::string ElementFileName(const KQ::iXmlElement* pElement) const;
+    // The memory of the tree, and the records of the reads, for the tests and
+    // the benchmark.
     const zrPool& Pool() const { return m_Pool; }
     zrPool& Pool() { return m_Pool; }
+    const zrReadPlaces& Places() const { return m_Places; }
 
 private:
     // The one owner of m_Fault: every read and save ends in exactly one of
@@ -505,10 +518,17 @@ private:
     int FailRead(const zrReadFault& fault, std::string_view text, std::string_view path = std::string_view());
     int Fail(KQ::XmlError code, int nSystemCode, std::string_view path);
 
+    // Reads a text given to Parser or read by LoadFromFile from path.
+    int Read(std::string_view text, std::string_view path);
+    // The read place of pElement if it is an element of this document's
+    // pool; kNoPlace otherwise.
+    std::uint64_t PlaceOf(const KQ::iXmlElement* pElement) const;
+
     // Declared before the root, so that it outlives every element.
     zrPool m_Pool;
     zrXmlElement m_RootElement{m_Pool};
     zrXmlFault m_Fault;
+    zrReadPlaces m_Places;
 };
 
 #endif

@@ -40,6 +40,16 @@ expected=(
     "KQ::KQ_GXMLParser::GetErrorOffset() const"
     "KQ::KQ_GXMLParser::GetErrorStartLine() const"
     "KQ::KQ_GXMLParser::GetErrorMessage[abi:cxx11]() const"
+    # Added in 1.2.0.
+    "KQ::KQ_GXMLParser::GetElementLine(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetElementColumn(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetElementOffset(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetElementFileName[abi:cxx11](KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::ConvertText($text const&, int&)"
+    "KQ::KQ_GXMLParser::ConvertText($text const&, unsigned int&)"
+    "KQ::KQ_GXMLParser::ConvertText($text const&, float&)"
+    "KQ::KQ_GXMLParser::ConvertText($text const&, double&)"
+    "KQ::KQ_GXMLParser::ConvertText($text const&, unsigned long long&)"
 )
 
 # Symbol names start after the address and the type letter.

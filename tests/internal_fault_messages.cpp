@@ -52,8 +52,6 @@ TEST(FaultMessages, EveryCode) {
         {Record(XmlError::FileNotRegular, 0, "in.xml"), "cannot read 'in.xml': not a regular file"},
         {Record(XmlError::EmptyText, 0, "in.xml"), "'in.xml': the text is empty or only whitespace"},
         {Record(XmlError::EmptyText, 0, ""), "the text is empty or only whitespace"},
-        {Record(XmlError::UnsupportedEncoding, 0, "in.xml"),
-         "'in.xml': the text is UTF-16 or UTF-32, which is not read; convert it to UTF-8"},
         {TextRecord(XmlError::UnclosedElement, "in.xml", 2, "", "a"),
          strAt + "the text ends before <a>, opened on line 2, is closed"},
         {TextRecord(XmlError::MismatchedEndTag, "in.xml", 2, "b", "a"),
@@ -79,6 +77,8 @@ TEST(FaultMessages, EveryCode) {
         {Record(XmlError::SaveNotOpened, EACCES, "out.xml"), "cannot open for writing 'out.xml': " + Reason(EACCES)},
         {Record(XmlError::SaveNotWritten, ENOSPC, "out.xml"), "cannot write 'out.xml': " + Reason(ENOSPC)},
         {Record(XmlError::SaveNotClosed, EIO, "out.xml"), "cannot finish writing 'out.xml': " + Reason(EIO)},
+        {TextRecord(XmlError::MalformedEncoding, "in.xml"),
+         strAt + "malformed UTF-16 or UTF-32 (a lone surrogate, a code above U+10FFFF or a unit cut off)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.fault.code));

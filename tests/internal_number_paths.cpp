@@ -46,11 +46,20 @@ void ExpectSameText(const T& value) {
     ASSERT_EQ(longer.Text(), expected) << "bits " << Bits(value);
 }
 
+// The value and whether the text converted at all, through the reads and
+// through the facade's check, which must agree with Boost on both.
 template <class T>
 void ExpectSameRead(const std::string& text) {
-    const T fast = TextToNumber<T>(text);
-    const T boost = BoostTextToNumber<T>(text);
+    T fast;
+    const bool bFast = ReadNumberText(text, fast);
+    T boost;
+    const bool bBoost = BoostReadNumberText(text, boost);
     ASSERT_EQ(Bits(fast), Bits(boost)) << "text \"" << text << "\" read as " << typeid(T).name();
+    ASSERT_EQ(bFast, bBoost) << "text \"" << text << "\" read as " << typeid(T).name();
+    ASSERT_EQ(Bits(TextToNumber<T>(text)), Bits(boost));
+    T checked;
+    ASSERT_EQ(KQ::KQ_GXMLParser::ConvertText(text, checked), bBoost ? 1 : 0);
+    ASSERT_EQ(Bits(checked), Bits(boost));
 }
 
 void ExpectSameReadAllForms(const std::string& text) {
@@ -344,6 +353,39 @@ TEST(NumberPaths, OtherGlobalLocaleFollowsTheLocaleThroughBoost) {
     }
     EXPECT_EQ(NumberToText(1234567), "1234567");
     EXPECT_EQ(TextToNumber<int>("1,234,567"), 0);
+}
+
+// Each conversion asks for the global locale anew: a host that switches it
+// between two calls, back and forth, gets each call's own locale, whether
+// the value is read, checked or set.
+TEST(NumberPaths, GlobalLocaleSwitchedBetweenCallsIsFollowed) {
+    const std::locale grouping(std::locale::classic(), new GroupingPunct);
+    const zrXmlValue grouped(std::string("1,234"));
+    const zrXmlValue plain(std::string("2.5"));
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        {
+            GlobalLocale guard(grouping);
+            EXPECT_EQ(grouped.GetXmlValueInt(), 1234);
+            EXPECT_EQ(plain.GetXmlValueDouble(), 0.0);
+            int nValue = 0;
+            EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText("1,234", nValue), 1);
+            EXPECT_EQ(nValue, 1234);
+            EXPECT_EQ(zrXmlValue(1234).Text(), "1,234");
+        }
+        EXPECT_EQ(grouped.GetXmlValueInt(), 0);
+        EXPECT_EQ(plain.GetXmlValueDouble(), 2.5);
+        int nValue = 1;
+        EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText("1,234", nValue), 0);
+        EXPECT_EQ(nValue, 0);
+        EXPECT_EQ(zrXmlValue(1234).Text(), "1234");
+        // A global locale equal to the classic one but not the same object
+        // reads and writes as the classic one does.
+        GlobalLocale guard(std::locale(std::locale::classic(), new std::numpunct<char>()));
+        EXPECT_EQ(grouped.GetXmlValueInt(), 0);
+        EXPECT_EQ(plain.GetXmlValueDouble(), 2.5);
+        EXPECT_EQ(zrXmlValue(1234).Text(), "1234");
+    }
 }
 
 }  // namespace

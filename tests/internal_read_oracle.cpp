@@ -21,6 +21,7 @@
 #include "read_reference.h"
 #include "read_texts.h"
 #include "test_support.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -715,7 +716,7 @@ TEST(ReadOracle, EndTagsAndTopLevel) {
 
 TEST(ReadOracle, ByteOrderMarks) {
     const std::string kMark = "\xEF\xBB\xBF";
-    const std::vector<std::string> texts = {
+    std::vector<std::string> texts = {
         kMark + "<r/>",
         " " + kMark + "<r/>",
         kMark + kMark + "<r/>",
@@ -734,8 +735,8 @@ TEST(ReadOracle, ByteOrderMarks) {
         "\n\n" + kMark + "\n\n<r/>\n",
         "<r/>" + kMark,
         "<r>" + kMark + "</r>",
-        // UTF-16 and UTF-32 marks: tinyxml2 reads them as text, and a zero
-        // byte ends the text.
+        // UTF-16 and UTF-32 marks: the text is converted first, and its zero
+        // bytes don't end it.
         "\xFE\xFF<r/>",
         "\xFF\xFE<r/>",
         "\xFF\xFEx<r/>",
@@ -748,6 +749,13 @@ TEST(ReadOracle, ByteOrderMarks) {
         "\xFF\xFE",
         kMark + "\xFE\xFF<r/>",
     };
+    for (const WideForm form : kWideForms) {
+        for (const std::string& strOriginal :
+             {std::string("<r a='1'>t<c/></r>"), std::string("<r>\xC3\xA9</b>"), std::string("<r/>\0<<")}) {
+            texts.push_back(Widen(strOriginal, form));
+        }
+        texts.push_back(Widen("<r/>", form) + "\xFF");
+    }
     ExpectSameReading(texts);
 }
 
@@ -999,7 +1007,10 @@ TEST(ReadOracle, TextEndingInASlash) {
         const std::string_view cut(text.data(), text.find("/>") + 1);
         KQ::KQ_GXMLParser parser;
         zrReadFault fault;
-        EXPECT_EQ(ReadXmlText(cut, static_cast<zrXmlElement&>(*parser.GetRootElement()), fault), 0) << cut;
+        std::string strConverted;
+        EXPECT_EQ(
+            ReadXmlText(cut, 0, nullptr, static_cast<zrXmlElement&>(*parser.GetRootElement()), fault, strConverted), 0)
+            << cut;
         EXPECT_EQ(fault.code, KQ::XmlError::MalformedTag) << cut;
     }
     ExpectSameReading({"<r/", "<r a='1'/", "<r><c/"});

@@ -51,6 +51,21 @@ template <class T>
                                          << "), got " << actual << " (signbit " << std::signbit(actual) << ")";
 }
 
+// The facade's check of a text gives what the typed read gives, whether the
+// text converts or not; a failure gives 0 and no stale value.
+template <class T>
+void ExpectCheckGivesRead(const std::string& strText, T read) {
+    T checked = T(1);
+    const int nConverts = KQ::KQ_GXMLParser::ConvertText(strText, checked);
+    if constexpr (std::is_floating_point<T>::value) {
+        EXPECT_TRUE(SameFloating(read, checked));
+        EXPECT_TRUE(nConverts == 1 || (checked == T(0) && !std::signbit(checked)));
+    } else {
+        EXPECT_EQ(checked, read);
+        EXPECT_TRUE(nConverts == 1 || checked == T(0));
+    }
+}
+
 template <class T>
 std::string TextOf(const T& Value) {
     zrXmlValue set;
@@ -270,6 +285,67 @@ TEST(ValueReading, AcceptanceRules) {
             EXPECT_TRUE(SameFloating(row.dDouble, value.GetXmlValueDouble()));
             EXPECT_TRUE(IsAllZero(value.GetXmlValueTIME()));
             EXPECT_EQ(value.Text(), row.text) << "a read changed the text";
+            ExpectCheckGivesRead(row.text, row.nInt);
+            ExpectCheckGivesRead(row.text, row.nDword);
+            ExpectCheckGivesRead(row.text, row.nUll);
+            ExpectCheckGivesRead(row.text, row.fFloat);
+            ExpectCheckGivesRead(row.text, row.dDouble);
+        }
+    });
+}
+
+// Which forms convert a text, one bit each in the order Int, DWORD, Float,
+// Double, ULONGLONG: above all the texts whose read is 0 either way.
+TEST(ValueReading, CheckTellsAStoredZeroFromAFailure) {
+    constexpr unsigned kInt = 1, kDword = 2, kFloat = 4, kDouble = 8, kUll = 16;
+    constexpr unsigned kIntegers = kInt | kDword | kUll, kFloating = kFloat | kDouble;
+    struct Row {
+        std::string text;
+        unsigned nConverts;
+    };
+    const Row rows[] = {
+        {"0", kIntegers | kFloating},
+        {"-0", kIntegers | kFloating},
+        {"+000", kIntegers | kFloating},
+        {"0.0", kFloating},
+        {"0e5", kFloating},
+        {"1e-400", kFloating},
+        {"-1e-50", kFloating},
+        {"1e-50", kFloating},
+        {"1e39", kDouble},
+        {"1e400", 0},
+        {"", 0},
+        {"zero", 0},
+        {" 0", 0},
+        {"0 ", 0},
+        {"0x0", 0},
+        {"2147483648", kDword | kUll | kFloating},
+        {"-2147483649", kDword | kUll | kFloating},
+        {"4294967296", kUll | kFloating},
+        {"18446744073709551616", kFloating},
+        {"nan", kFloating},
+        {"-inf", kFloating},
+        {"twelve hundred", 0},
+    };
+    InEachLocale([&] {
+        for (const Row& row : rows) {
+            SCOPED_TRACE("text \"" + row.text + "\"");
+            int nInt = 1;
+            unsigned int nDword = 1;
+            float fFloat = 1;
+            double dDouble = 1;
+            unsigned long long nUll = 1;
+            EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText(row.text, nInt), (row.nConverts & kInt) != 0 ? 1 : 0);
+            EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText(row.text, nDword), (row.nConverts & kDword) != 0 ? 1 : 0);
+            EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText(row.text, fFloat), (row.nConverts & kFloat) != 0 ? 1 : 0);
+            EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText(row.text, dDouble), (row.nConverts & kDouble) != 0 ? 1 : 0);
+            EXPECT_EQ(KQ::KQ_GXMLParser::ConvertText(row.text, nUll), (row.nConverts & kUll) != 0 ? 1 : 0);
+            const zrXmlValue value(row.text);
+            ExpectCheckGivesRead(row.text, value.GetXmlValueInt());
+            ExpectCheckGivesRead(row.text, value.GetXmlValueDWORD());
+            ExpectCheckGivesRead(row.text, value.GetXmlValueFloat());
+            ExpectCheckGivesRead(row.text, value.GetXmlValueDouble());
+            ExpectCheckGivesRead(row.text, value.GetXmlValueULONGLONG());
         }
     });
 }
@@ -402,6 +478,6 @@ TEST(AttributeRecord, ConstructionAndValueReference) {
     EXPECT_EQ(record.GetAttributeValue().GetXmlValueString(), "5");
 }
 
-TEST(Version, IsOnePointOne) { EXPECT_STREQ(GetVersion(), "1.1.0"); }
+TEST(Version, IsOnePointTwo) { EXPECT_STREQ(GetVersion(), "1.2.0"); }
 
 }  // namespace

@@ -5,10 +5,13 @@
 // order; child elements in order; only the first top-level element). The
 // reader's trees are then compared with those as printed texts, read from a
 // string and from a file, into a fresh facade and into one that already holds
-// a tree.
+// a tree. The positions of the elements read are checked against a plain
+// count.
 //
 // Where the reader departs from tinyxml2 on purpose, the text is changed
 // before tinyxml2 sees it:
+// - a text with a UTF-16 or UTF-32 byte-order mark is converted to UTF-8
+//   (wide_text.h), and refused when one of its units is malformed;
 // - the text ends at its first zero byte;
 // - a text of only whitespace and a UTF-8 byte-order mark is refused;
 // - a document type declaration in front of the first element that has the
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "wide_text.h"
 #include "zrXMLParser.h"
 
 namespace read_reference {
@@ -207,6 +211,14 @@ inline std::string CutDocTypes(std::string_view text) {
 
 // Whether the reader accepts text, with tinyxml2's document of it in doc.
 inline bool ReferenceAccepts(std::string_view text, tinyxml2::XMLDocument& doc) {
+    WideForm form = WideForm::Utf16LE;
+    std::string strNarrow;
+    if (WideFormOf(text, form)) {
+        if (!Narrow(text, form, strNarrow)) {
+            return false;
+        }
+        text = strNarrow;
+    }
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     const std::string strText = CutDocTypes(text);
     std::size_t p = 0;
@@ -288,6 +300,68 @@ inline const zrXmlElement& Root(KQ::KQ_GXMLParser& parser) {
     return static_cast<const zrXmlElement&>(*parser.GetRootElement());
 }
 
+// Where the positions of a fresh facade's elements, read from the UTF-8
+// text, differ from a plain count, or empty: every element but the root, in
+// document order, must stand at a '<' after the one before, followed (past
+// any whitespace, and a '/') by its name, with the line and byte column counted from the
+// start of the text, and carry the path of the file it was read from.
+inline std::string PositionDifference(KQ::KQ_GXMLParser& parser, const std::string& text, const std::string& strPath) {
+    std::vector<const zrXmlElement*> pending;
+    for (const zrXmlElement& child : Root(parser).Children()) {
+        pending.push_back(&child);
+    }
+    std::reverse(pending.begin(), pending.end());
+    std::size_t nScanned = 0;
+    int nLine = 1;
+    std::size_t nLineStart = 0;
+    bool bFirst = true;
+    unsigned long long nLast = 0;
+    while (!pending.empty()) {
+        const zrXmlElement& element = *pending.back();
+        pending.pop_back();
+        const std::size_t nMark = pending.size();
+        for (const zrXmlElement& child : element.Children()) {
+            pending.push_back(&child);
+        }
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(nMark), pending.end());
+        const unsigned long long nOffset = parser.GetElementOffset(&element);
+        const std::string strWhere = "element " + element.Name() + " at offset " + std::to_string(nOffset);
+        if ((!bFirst && nOffset <= nLast) || nOffset >= text.size() || text[nOffset] != '<') {
+            return strWhere + ": not at a '<' behind the element before";
+        }
+        bFirst = false;
+        nLast = nOffset;
+        std::size_t nName = nOffset + 1;
+        while (nName < text.size() && IsSpace(text[nName])) {
+            ++nName;
+        }
+        // An end tag closed by "/>" is an empty element.
+        if (nName < text.size() && text[nName] == '/') {
+            ++nName;
+        }
+        if (text.compare(nName, element.Name().size(), element.Name()) != 0) {
+            return strWhere + ": its name does not follow";
+        }
+        for (; nScanned < nOffset; ++nScanned) {
+            const char c = text[nScanned];
+            if (c == '\n' || (c == '\r' && (nScanned + 1 == text.size() || text[nScanned + 1] != '\n'))) {
+                ++nLine;
+                nLineStart = nScanned + 1;
+            }
+        }
+        const auto nColumn = static_cast<int>(nOffset - nLineStart + 1);
+        if (parser.GetElementLine(&element) != nLine || parser.GetElementColumn(&element) != nColumn) {
+            return strWhere + ": line " + std::to_string(parser.GetElementLine(&element)) + ", column " +
+                   std::to_string(parser.GetElementColumn(&element)) + " instead of line " + std::to_string(nLine) +
+                   ", column " + std::to_string(nColumn);
+        }
+        if (parser.GetElementFileName(&element) != strPath) {
+            return strWhere + ": file name " + parser.GetElementFileName(&element);
+        }
+    }
+    return std::string();
+}
+
 // What reading a text must give: the verdict, and a fresh facade and a
 // populated one as they must be after the read.
 struct Reading {
@@ -343,6 +417,13 @@ inline std::string ReadDifference(const std::string& text, const std::string& st
             const std::string strDifference = TreeDifference(Root(parser), Root(wanted), "");
             if (!strDifference.empty()) {
                 return strHow + " differs at " + strDifference;
+            }
+            WideForm form = WideForm::Utf16LE;
+            if (!bPopulated && nResult == 1 && !WideFormOf(text, form)) {
+                const std::string strPlaces = PositionDifference(parser, text, bFromFile ? strPath : std::string());
+                if (!strPlaces.empty()) {
+                    return strHow + ": " + strPlaces;
+                }
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "KQ_XMLParser.h"
 #include "failing_allocator.h"
 #include "test_support.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -549,6 +550,17 @@ TEST_F(AllocationFailure, Reading) {
         {"LoadFromFile", [strPath](Fixture& f, Outcome& o) { o.nNumber = f.parser.LoadFromFile(strPath); }, {}},
         {"Parser of 30 items",
          [strItems = ItemsDocument()](Fixture& f, Outcome& o) { o.nNumber = f.parser.Parser(strItems); },
+         {}},
+        {"Parser of a UTF-16 text",
+         [strWide = Widen(kDocument, WideForm::Utf16LE)](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.Parser(strWide);
+         },
+         {}},
+        {"Parser of a refused UTF-32 text",
+         [strWide = Widen("<r>\n  <a></b>\n</r>", WideForm::Utf32BE)](Fixture& f, Outcome& o) {
+             o.nNumber = f.parser.Parser(strWide);
+             o.fault = FaultOf(f.parser);
+         },
          {}},
     });
 }

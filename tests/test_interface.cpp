@@ -128,6 +128,16 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "unsigned long long GetErrorOffset() const",
         "int GetErrorStartLine() const",
         "std::string GetErrorMessage() const",
+        // Added in 1.2.0.
+        "int GetElementLine(const iXmlElement* pElement) const",
+        "int GetElementColumn(const iXmlElement* pElement) const",
+        "unsigned long long GetElementOffset(const iXmlElement* pElement) const",
+        "std::string GetElementFileName(const iXmlElement* pElement) const",
+        "static int ConvertText(const std::string& strText, int& Value)",
+        "static int ConvertText(const std::string& strText, unsigned int& Value)",
+        "static int ConvertText(const std::string& strText, float& Value)",
+        "static int ConvertText(const std::string& strText, double& Value)",
+        "static int ConvertText(const std::string& strText, unsigned long long& Value)",
     };
     std::vector<std::string> operations;
     for (const std::string& strDeclaration :

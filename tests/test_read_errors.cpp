@@ -1,8 +1,8 @@
 // What a refused text reports: the kind of fault, where it is (line and
-// column from 1, the column in bytes, and the byte offset from 0), the line
-// of the open element for the faults that have one, and a message; the same
-// for Parser and for LoadFromFile of the same bytes. A successful read clears
-// all of it.
+// column from 1, the column in bytes or, for UTF-16 and UTF-32, in code
+// units, and the byte offset from 0), the line of the open element for the
+// faults that have one, and a message; the same for Parser and for
+// LoadFromFile of the same bytes. A successful read clears all of it.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -14,6 +14,7 @@
 
 #include "KQ_XMLParser.h"
 #include "test_support.h"
+#include "wide_text.h"
 
 using KQ::KQ_GXMLParser;
 using KQ::XmlError;
@@ -32,7 +33,7 @@ struct Refusal {
 };
 
 const std::string kEmpty = "the text is empty or only whitespace";
-const std::string kWide = "the text is UTF-16 or UTF-32, which is not read; convert it to UTF-8";
+const std::string kEncoding = "malformed UTF-16 or UTF-32 (a lone surrogate, a code above U+10FFFF or a unit cut off)";
 const std::string kAttribute = "malformed attribute (a name, '=' and a quoted value)";
 const std::string kTag = "tag not closed by '>' or \"/>\"";
 const std::string kName = "tag without a valid element name";
@@ -42,12 +43,36 @@ const Refusal kRefusals[] = {
     {"empty", "", XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
     {"only whitespace", " \t\r\n", XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
     {"mark and whitespace", " \xEF\xBB\xBF\n", XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
-    {"UTF-16 LE", std::string("\xFF\xFE<\0r\0/\0>\0", 10), XmlError::UnsupportedEncoding, 0, 0, 0, 0, kWide},
-    {"UTF-16 BE", std::string("\xFE\xFF\0<\0r\0/\0>", 10), XmlError::UnsupportedEncoding, 0, 0, 0, 0, kWide},
-    {"UTF-32 LE", std::string("\xFF\xFE\0\0<\0\0\0", 8), XmlError::UnsupportedEncoding, 0, 0, 0, 0, kWide},
-    {"UTF-32 BE", std::string("\0\0\xFE\xFF\0\0\0<", 8), XmlError::UnsupportedEncoding, 0, 0, 0, 0, kWide},
-    {"UTF-32 LE mark alone", std::string("\xFF\xFE\0\0", 4), XmlError::UnsupportedEncoding, 0, 0, 0, 0, kWide},
-    {"UTF-32 BE mark alone", std::string("\0\0\xFE\xFF", 4), XmlError::UnsupportedEncoding, 0, 0, 0, 0, kWide},
+    {"UTF-16 mark alone", "\xFF\xFE", XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
+    {"UTF-32 mark and whitespace", Widen(" \n", WideForm::Utf32BE), XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
+    {"UTF-32 LE mark alone", std::string("\xFF\xFE\0\0", 4), XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
+    {"UTF-32 BE mark alone", std::string("\0\0\xFE\xFF", 4), XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
+    // UTF-16 and UTF-32: offsets in bytes, columns in code units.
+    {"UTF-16 LE cut off", std::string("\xFF\xFE<\0r\0/\0>\0\n", 11), XmlError::MalformedEncoding, 1, 6, 10, 0,
+     "line 1, column 6: " + kEncoding},
+    {"UTF-16 LE lone high surrogate", std::string("\xFF\xFE<\0\x00\xD8r\0/\0>\0", 12), XmlError::MalformedEncoding, 1,
+     3, 4, 0, "line 1, column 3: " + kEncoding},
+    {"UTF-16 BE lone low surrogate", std::string("\xFE\xFF\0<\xDC\x00\0/\0>", 10), XmlError::MalformedEncoding, 1, 3, 4,
+     0, "line 1, column 3: " + kEncoding},
+    {"UTF-16 BE high surrogate at the end", std::string("\xFE\xFF\0<\xD8\x00", 6), XmlError::MalformedEncoding, 1, 3, 4,
+     0, "line 1, column 3: " + kEncoding},
+    {"UTF-16 LE bad unit on line 2", std::string("\xFF\xFE<\0r\0>\0\n\0\x00\xDC", 12), XmlError::MalformedEncoding, 2,
+     1, 10, 0, "line 2, column 1: " + kEncoding},
+    {"UTF-32 LE above U+10FFFF", std::string("\xFF\xFE\0\0<\0\0\0\0\0\x11\0", 12), XmlError::MalformedEncoding, 1, 3, 8,
+     0, "line 1, column 3: " + kEncoding},
+    {"UTF-32 BE surrogate", std::string("\0\0\xFE\xFF\0\0\0<\0\0\xD8\0", 12), XmlError::MalformedEncoding, 1, 3, 8, 0,
+     "line 1, column 3: " + kEncoding},
+    {"UTF-32 BE cut off", std::string("\0\0\xFE\xFF\0\0\0<\0\0", 10), XmlError::MalformedEncoding, 1, 3, 8, 0,
+     "line 1, column 3: " + kEncoding},
+    {"UTF-16 LE mismatched", Widen("<r>\n  <a>\n    </b>\n</r>", WideForm::Utf16LE), XmlError::MismatchedEndTag, 3, 5,
+     30, 2, "line 3, column 5: end tag </b> does not match <a> opened on line 2"},
+    {"UTF-32 BE unclosed after non-ASCII", Widen("<r>\n<\xC3\xA9>\xC3\xBC", WideForm::Utf32BE),
+     XmlError::UnclosedElement, 2, 5, 36, 2,
+     "line 2, column 5: the text ends before <\xC3\xA9>, opened on line 2, is closed"},
+    {"UTF-16 BE unclosed after a pair", Widen("<r>\xF0\x9F\x98\x80", WideForm::Utf16BE), XmlError::UnclosedElement, 1,
+     7, 12, 1, "line 1, column 7: the text ends before <r>, opened on line 1, is closed"},
+    {"UTF-16 LE attribute on line 2 of its tag", Widen("<r>\n<e\n a/>", WideForm::Utf16LE),
+     XmlError::MalformedAttribute, 3, 3, 20, 2, "line 3, column 3: " + kAttribute + "; the tag starts on line 2"},
     {"unclosed at the end", "<r>\n  <a>", XmlError::UnclosedElement, 2, 6, 9, 2,
      "line 2, column 6: the text ends before <a>, opened on line 2, is closed"},
     {"unclosed after text", "<r>\n<a>text", XmlError::UnclosedElement, 2, 8, 11, 2,

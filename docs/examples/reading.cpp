@@ -37,6 +37,16 @@ int main() {
     assert(order->RemoveAttribute("no") == 1);
     assert(order->GetAttributeInt("no") == 13);
 
+    // Where each element was read: line and column of its '<', and its
+    // offset. The children merged by the second read count from its own text.
+    order->ResetChildElementPos();
+    KQ::iXmlElement* line = order->FindChildElement("line");
+    assert(parser.GetElementLine(line) == 4 && parser.GetElementColumn(line) == 3);
+    assert(parser.GetElementOffset(line) == 129);
+    KQ::iXmlElement* second = order->FindChildElement("line");
+    assert(parser.GetElementLine(second) == 1 && parser.GetElementOffset(second) == 17);
+    assert(parser.GetElementLine(order) == 0);  // the root has no position
+
     // A refused text leaves the tree exactly as it was.
     assert(parser.Parser("<a><b></a>") == 0);
     assert(parser.Parser("") == 0);

@@ -7,19 +7,25 @@
 int main() {
     KQ::KQ_GXMLParser parser;  // one facade per document; it owns every element
     int ok = parser.Parser(
-        "<stock>"
-        "<item id=\"7\"><name>bolt</name><qty>40</qty></item>"
-        "<item id=\"9\"><name>nut</name><qty>15</qty></item>"
-        "</stock>");
+        "<stock>\n"
+        "  <item id=\"7\"><name>bolt</name><qty>40</qty></item>\n"
+        "  <item id=\"9\"><name>nut</name><qty>15</qty></item>\n"
+        "</stock>\n");
     assert(ok == 1);
 
     KQ::iXmlElement* root = parser.GetRootElement();
     // Each call with the same name returns the next matching child, then null.
     while (KQ::iXmlElement* item = root->FindChildElement("item")) {
-        int id = item->GetAttributeInt("id");       // typed read of an attribute
-        int qty = item->GetChildElementInt("qty");  // typed read of a child's value
+        int id = item->GetAttributeInt("id");  // typed read of an attribute
         std::string name = item->GetChildElementString("name");
-        std::cout << id << ' ' << name << ' ' << qty << '\n';
+        // A typed read gives 0 for a text that is no number; checking the
+        // text by the same rules tells the two apart.
+        int qty = 0;
+        if (!KQ::KQ_GXMLParser::ConvertText(item->GetChildElementString("qty"), qty)) {
+            std::cerr << "line " << parser.GetElementLine(item) << ": qty is not a number\n";
+            return 1;
+        }
+        std::cout << "line " << parser.GetElementLine(item) << ": " << id << ' ' << name << ' ' << qty << '\n';
         if (qty < 20) {
             item->AddChildElement("reorder", 100u);  // stored as the text "100"
         }

@@ -36,6 +36,16 @@ int main() {
     assert(e->GetElementFloat() == 0.0f);  // beyond float's range
     assert(e->GetElementDouble() == 1e39);
 
+    // A read gives 0 for a stored 0 and for a text that is no number alike;
+    // ConvertText tells them apart by the same rules.
+    int n = -1;
+    assert(KQ::KQ_GXMLParser::ConvertText("0", n) == 1 && n == 0);
+    assert(KQ::KQ_GXMLParser::ConvertText("twelve", n) == 0 && n == 0);
+    float f = -1;
+    assert(KQ::KQ_GXMLParser::ConvertText(e->GetElementString(), f) == 0);  // "1e39" is beyond float
+    double d = 0;
+    assert(KQ::KQ_GXMLParser::ConvertText(e->GetElementString(), d) == 1 && d == 1e39);
+
     // SYSTEMTIME carries no data: setting it keeps the text, reading gives zeros.
     SYSTEMTIME when = {2024, 5, 3, 17, 12, 30, 0, 0};
     assert(e->SetElementValue(when) == 1);

@@ -1,10 +1,12 @@
 // The record of why a document's last read or save failed, and the message
 // composed from it.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "TextEncoding.h"
 #include "XmlReader.h"
 #include "zrXMLParser.h"
 
@@ -40,8 +42,6 @@ const char* Describe(XmlError code) {
     switch (code) {
         case XmlError::FileNotRegular: return "not a regular file";
         case XmlError::EmptyText: return "the text is empty or only whitespace";
-        case XmlError::UnsupportedEncoding:
-            return "the text is UTF-16 or UTF-32, which is not read; convert it to UTF-8";
         case XmlError::UnclosedElement: return "the text ends before the element is closed";
         case XmlError::MismatchedEndTag: return "end tag does not match its start tag";
         case XmlError::MalformedAttribute: return "malformed attribute (a name, '=' and a quoted value)";
@@ -56,6 +56,8 @@ const char* Describe(XmlError code) {
         case XmlError::MisplacedDeclaration:
             return "declaration or processing instruction after other content or inside an element";
         case XmlError::UnterminatedText: return "text after the top element that no tag follows";
+        case XmlError::MalformedEncoding:
+            return "malformed UTF-16 or UTF-32 (a lone surrogate, a code above U+10FFFF or a unit cut off)";
         default: return nullptr;
     }
 }
@@ -243,28 +245,34 @@ int zrXMLParser::Fail(XmlError code, int nSystemCode, std::string_view path) {
 
 namespace {
 
-// The 1-based line and byte column of offset in text. A line ends at LF, at
-// CR LF and at a lone CR, as the reader normalises them.
+// The 1-based line and column of the byte offset nOffset in text, the
+// column counted in the text's code units (bytes for UTF-8). A line ends at
+// LF, at CR LF and at a lone CR, as the reader normalises them.
 void LineAndColumn(std::string_view text, std::size_t nOffset, int& nLine, int& nColumn) {
+    const zrTextForm form = TextFormOf(text);
+    const std::size_t nUnit = UnitBytes(form);
+    const std::size_t nWhole = text.size() - text.size() % nUnit;
     std::size_t nLines = 1;
     std::size_t nLineStart = 0;
-    for (std::size_t p = 0; p < nOffset && p < text.size(); ++p) {
-        const char c = text[p];
-        if (c == '\n' || (c == '\r' && (p + 1 >= text.size() || text[p + 1] != '\n'))) {
+    for (std::size_t p = 0; p < nOffset && p < nWhole; p += nUnit) {
+        const std::uint32_t c = UnitAt(text, form, p);
+        if (c == '\n' || (c == '\r' && (p + nUnit >= nWhole || UnitAt(text, form, p + nUnit) != '\n'))) {
             ++nLines;
-            nLineStart = p + 1;
+            nLineStart = p + nUnit;
         }
     }
     constexpr std::size_t kMax = 0x7fffffff;
     nLine = static_cast<int>(std::min(nLines, kMax));
-    nColumn = static_cast<int>(std::min(nOffset - nLineStart + 1, kMax));
+    nColumn = static_cast<int>(std::min((nOffset - nLineStart) / nUnit + 1, kMax));
 }
 
 }  // namespace
 
 int zrXMLParser::FailRead(const zrReadFault& fault, std::string_view text, std::string_view path) {
     Fail(fault.code, 0, path);
-    if (fault.code < XmlError::UnclosedElement) {
+    const bool bPlaced = fault.code == XmlError::MalformedEncoding ||
+                         (fault.code >= XmlError::UnclosedElement && fault.code <= XmlError::TooDeep);
+    if (!bPlaced) {
         return 0;
     }
     m_Fault.nOffset = fault.nOffset;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "FileText.h"
-#include "XmlReader.h"
 #include "zrXMLParser.h"
 
 namespace {
@@ -34,8 +33,7 @@ int zrXMLParser::LoadFromFile(const std::string& strFileName) {
     if (!file.Read(strFileName)) {
         return Fail(file.Code(), file.SystemCode(), strFileName);
     }
-    zrReadFault fault;
-    return ReadXmlText(file.Text(), m_RootElement, fault) ? Succeed() : FailRead(fault, file.Text(), strFileName);
+    return Read(file.Text(), strFileName);
 }
 
 int zrXMLParser::SaveToFile(const std::string& strFileName) {

@@ -27,6 +27,8 @@
 // reading costs time linear in the text whatever it holds.
 #include "XmlReader.h"
 
+#include "TextEncoding.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -240,8 +242,17 @@ private:
 
 class Reader {
 public:
-    Reader(std::string_view text, zrXmlElement& target, zrReadFault& fault)
-        : m_pBegin(text.data()), m_pEnd(text.data() + text.size()), m_Fault(fault) {
+    // nPlaceBase is the read's record of places (zrReadPlaces); form is the
+    // original's encoding when text is its conversion to UTF-8.
+    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& target,
+           zrReadFault& fault)
+        : m_pBegin(text.data()),
+          m_pEnd(text.data() + text.size()),
+          m_Fault(fault),
+          m_nPlaceBase(nPlaceBase),
+          m_Original(text, form),
+          m_bConverted(form != zrTextForm::Utf8),
+          m_LineMarker(text, pLines) {
         m_Staged.StageFor(target);
     }
 
@@ -252,7 +263,11 @@ public:
         do {
             p = ReadNode(p);
         } while (p != nullptr);
-        return m_Fault.code == XmlError::None ? 1 : 0;
+        if (m_Fault.code != XmlError::None) {
+            return 0;
+        }
+        m_LineMarker.MarkAll();
+        return 1;
     }
 
     bool HasTop() const { return m_Phase == Phase::kTopElement; }
@@ -651,6 +666,9 @@ private:
             }
         }
         if (pElement != nullptr) {
+            const auto nOffset = static_cast<std::size_t>(pStart - m_pBegin);
+            m_LineMarker.MarkTo(nOffset);
+            pElement->SetReadPlace(zrReadPlaces::Place(m_nPlaceBase, m_bConverted ? m_Original.At(nOffset) : nOffset));
             pElement->SetReadName(name);
             pElement->ReserveReadAttributes(m_Attributes.size());
             for (AttributeSpan& attribute : m_Attributes) {
@@ -676,6 +694,11 @@ private:
     const char* const m_pBegin;
     const char* const m_pEnd;
     zrReadFault& m_Fault;
+    const std::uint64_t m_nPlaceBase;
+    // Element offsets grow, so one pass maps them all.
+    zrOriginalOffsets m_Original;
+    const bool m_bConverted;
+    zrLineMarker m_LineMarker;
     zrXmlElement m_Staged;
     std::array<Open, kMaxReadDepth> m_Open{};
     std::size_t m_nDepth = 0;
@@ -687,16 +710,27 @@ private:
     ValueDecoder m_Decoder;
 };
 
-// A UTF-16 or UTF-32 byte-order mark: such a text is refused anyway (its
-// zero bytes end it early), but the host is told why.
-bool StartsWithWideMark(std::string_view text) {
-    for (std::string_view mark : {std::string_view("\x00\x00\xFE\xFF", 4), std::string_view("\xFF\xFE\x00\x00", 4),
-                                  std::string_view("\xFE\xFF", 2), std::string_view("\xFF\xFE", 2)}) {
-        if (text.substr(0, mark.size()) == mark) {
-            return true;
-        }
+// Reads a UTF-8 text up to its first zero byte; form is the encoding of the
+// text it was converted from.
+int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
+             zrReadFault& fault) {
+    // An empty view may have no bytes at all to point at.
+    static constexpr char kNoText[] = "";
+    const std::string_view read =
+        text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
+    Reader reader(read, form, nPlaceBase, pLines, root, fault);
+    if (reader.Read() == 0) {
+        return 0;
     }
-    return false;
+    // Listed before anything is merged, so that running out of memory
+    // leaves the tree as it was.
+    if (pLines != nullptr && form != zrTextForm::Utf8) {
+        pLines->ListOriginalLineStarts(read, form);
+    }
+    if (reader.HasTop()) {
+        root.MergeRead(std::move(reader.Staged()), reader.TopHasValue());
+    }
+    return 1;
 }
 
 }  // namespace
@@ -709,27 +743,49 @@ std::size_t ReadNameHash(std::string_view name) {
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault) {
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
+                zrReadFault& fault, std::string& strConverted) {
     fault = zrReadFault();
-    // An empty view may have no bytes at all to point at.
-    static constexpr char kNoText[] = "";
-    const std::string_view read =
-        text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
-    Reader reader(read, root, fault);
-    if (reader.Read() == 0) {
-        if (StartsWithWideMark(text)) {
-            fault = zrReadFault();
-            fault.code = XmlError::UnsupportedEncoding;
-        }
+    const zrTextForm form = TextFormOf(text);
+    if (form == zrTextForm::Utf8) {
+        return ReadUtf8(text, form, nPlaceBase, pLines, root, fault);
+    }
+    std::size_t nBadOffset = 0;
+    if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
+        fault.code = XmlError::MalformedEncoding;
+        fault.nOffset = nBadOffset;
         return 0;
     }
-    if (reader.HasTop()) {
-        root.MergeRead(std::move(reader.Staged()), reader.TopHasValue());
+    if (ReadUtf8(strConverted, form, nPlaceBase, pLines, root, fault) == 1) {
+        return 1;
     }
-    return 1;
+    // The fault's names stay views of the converted text; its offsets are
+    // told in the original's bytes.
+    fault.nOffset = OriginalOffset(strConverted, form, fault.nOffset);
+    fault.nStartOffset = OriginalOffset(strConverted, form, fault.nStartOffset);
+    return 0;
 }
 
-int zrXMLParser::Parser(const std::string& strXml) {
+int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
+
+int zrXMLParser::Read(std::string_view text, std::string_view path) {
+    const std::uint64_t nPlaceBase = m_Places.Open(TextFormOf(text), path, m_Pool);
+    // A refused read, or one that runs out of memory, leaves no record.
+    struct DropUnlessKept {
+        zrReadPlaces& places;
+        std::uint64_t nBase;
+        bool bKept = false;
+        ~DropUnlessKept() {
+            if (!bKept) {
+                places.Drop(nBase);
+            }
+        }
+    } record{m_Places, nPlaceBase};
     zrReadFault fault;
-    return ReadXmlText(strXml, m_RootElement, fault) ? Succeed() : FailRead(fault, strXml);
+    std::string strConverted;
+    if (ReadXmlText(text, nPlaceBase, m_Places.LinesOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
+        record.bKept = true;
+        return Succeed();
+    }
+    return FailRead(fault, text, path);
 }

@@ -3,7 +3,10 @@
 #define ZR_XMLREADER_H
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "zrXMLParser.h"
 
@@ -15,10 +18,16 @@
 // refused.
 constexpr std::size_t kMaxReadDepth = 98;
 
-// Reads text (up to its first zero byte) and merges its first top-level
-// element into root. 1 on success, the tree then merged; 0 when the text is
-// refused, with fault saying why and where, and the tree exactly as it was.
-int ReadXmlText(std::string_view text, zrXmlElement& root, zrReadFault& fault);
+// Reads text and merges its first top-level element into root. 1 on
+// success, the tree then merged; 0 when the text is refused, with fault
+// saying why and where (offsets in bytes of text), and the tree exactly as it
+// was. A UTF-8 text is read up to its first zero byte. A text with a UTF-16
+// or UTF-32 byte-order mark is read whole, converted into strConverted, which
+// the fault's names point into, and then read as that UTF-8 text. Each
+// element read gets its place from nPlaceBase, the record of this read
+// (zrReadPlaces), and its lines are marked into pLines, unless it is null.
+int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
+                zrReadFault& fault, std::string& strConverted);
 
 // The hash through which the reader finds the repeated attribute names of a
 // tag (FNV-1a, its high bits folded in).

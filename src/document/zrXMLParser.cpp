@@ -18,3 +18,21 @@ KQ::iXmlElement* zrXMLParser::GetCreateRootElement(const std::string& strElement
     m_RootElement.SetElementName(strElementName);
     return &m_RootElement;
 }
+
+std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
+    // Only the pool's records are read to tell whether pElement is one of its
+    // elements; the root is none.
+    if (pElement == nullptr || !m_Pool.HoldsElement(pElement)) {
+        return zrReadPlaces::kNoPlace;
+    }
+    return static_cast<const zrXmlElement*>(pElement)->ReadPlace();
+}
+
+bool zrXMLParser::ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const {
+    return m_Places.Find(PlaceOf(pElement), position);
+}
+
+std::string zrXMLParser::ElementFileName(const KQ::iXmlElement* pElement) const {
+    const std::string* pPath = m_Places.PathOf(PlaceOf(pElement));
+    return pPath != nullptr ? *pPath : std::string();
+}

@@ -48,9 +48,12 @@ public:
     void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle]; }
     void ForgetSide(std::uint32_t nHandle) noexcept;
 
-    // Calls visit(element) for every live element, in the order they lie,
-    // and stops keeping the pool's records: from then on a block released
-    // only goes back with the pool's chunks. For the end of a document.
+    // Calls visit(element) for every live element, in the order they lie.
+    template <class Visit>
+    void VisitElements(Visit visit) const noexcept;
+    // The same, and stops keeping the pool's records: from then on a block
+    // released only goes back with the pool's chunks. For the end of a
+    // document.
     template <class Visit>
     void DissolveElements(Visit visit) noexcept;
 
@@ -117,6 +120,11 @@ private:
 template <class Visit>
 void zrPool::DissolveElements(Visit visit) noexcept {
     m_bDissolved = true;
+    VisitElements(visit);
+}
+
+template <class Visit>
+void zrPool::VisitElements(Visit visit) const noexcept {
     for (const ElementChunk& chunk : m_ElementChunks) {
         for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
             for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {

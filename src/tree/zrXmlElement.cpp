@@ -7,8 +7,8 @@
 #include "zrXMLParser.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
-// kept aside, and the rest fills 112 bytes, 136 with the control block.
-static_assert(sizeof(zrXmlElement) <= 112, "an element stays compact");
+// kept aside, and the rest fills 120 bytes, 144 with the control block.
+static_assert(sizeof(zrXmlElement) <= 120, "an element stays compact");
 
 zrXmlElement::zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue)
     : m_ElementValue(std::move(ElementValue)), m_pPool(&pool) {

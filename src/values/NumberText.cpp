@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <new>
@@ -50,18 +51,36 @@ std::string BoostNumberToText(const T& Value) {
 }
 
 template <class T>
-T BoostTextToNumber(const std::string& strText) {
-    try {
-        return boost::lexical_cast<T>(strText);
-    } catch (const boost::bad_lexical_cast&) {
-        return T(0);
+bool BoostReadNumberText(const std::string& strText, T& Value) {
+    // A failed conversion may leave a part of a number behind.
+    if (boost::conversion::try_lexical_convert(strText, Value)) {
+        return true;
     }
+    Value = T(0);
+    return false;
+}
+
+// Asked anew by every conversion, since a host may switch the global locale
+// between two calls. A copy of the global locale is made and compared with
+// the classic one by the identity of their shared implementation: a copy of
+// the classic locale counts no reference and takes no lock, where
+// std::locale::operator== and std::locale::classic() would add two more calls
+// into the standard library. A global locale that merely equals the classic
+// one takes the stream path, which reads and writes the same under it.
+bool IsClassicLocale() {
+    static_assert(sizeof(std::locale) == sizeof(const void*), "a locale is a pointer to its implementation");
+    // The pointer is read from the locale's bytes.
+    const auto Implementation = [](const std::locale& locale) {
+        const void* pImplementation = nullptr;
+        std::memcpy(&pImplementation, reinterpret_cast<const unsigned char*>(&locale), sizeof pImplementation);
+        return pImplementation;
+    };
+    static const void* const pClassic = Implementation(std::locale::classic());
+    const std::locale global;
+    return Implementation(global) == pClassic;
 }
 
 namespace {
-
-// Taking the global locale costs a lock, so each conversion asks only once.
-bool IsClassicLocale() { return std::locale() == std::locale::classic(); }
 
 // The precision of a stream in its default state.
 constexpr int kSignificantDigits = 6;
@@ -132,30 +151,31 @@ bool EqualsLower(const char* p, const char* pWord, std::size_t n) {
 // type of the form's width. Int allows up to 2^31 - 1, or 2^31 after '-';
 // the unsigned forms wrap a negated magnitude.
 template <class T>
-T FastTextToInteger(const std::string& strText) {
+bool FastReadInteger(const std::string& strText, T& Value) {
     using Magnitude = typename std::conditional<sizeof(T) <= 4, std::uint32_t, std::uint64_t>::type;
     const char* p = strText.data();
     const char* const pEnd = p + strText.size();
     const bool bNegative = SkipSign(p, pEnd);
     // Digits only: a second sign fails in the loop.
     if (p == pEnd) {
-        return T(0);
+        return false;
     }
     Magnitude magnitude = 0;
     for (; p != pEnd; ++p) {
         const unsigned nDigit = static_cast<unsigned char>(*p) - unsigned('0');
         if (nDigit > 9 || __builtin_mul_overflow(magnitude, Magnitude(10), &magnitude) ||
             __builtin_add_overflow(magnitude, Magnitude(nDigit), &magnitude)) {
-            return T(0);
+            return false;
         }
     }
     if constexpr (std::is_signed<T>::value) {
         const Magnitude nMax = static_cast<Magnitude>(std::numeric_limits<T>::max());
         if (magnitude > nMax + (bNegative ? 1u : 0u)) {
-            return T(0);
+            return false;
         }
     }
-    return bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
+    Value = bNegative ? static_cast<T>(Magnitude(0) - magnitude) : static_cast<T>(magnitude);
+    return true;
 }
 
 // The words inf, infinity and nan, in any case, after an optional sign; nan
@@ -247,29 +267,30 @@ bool MatchDecimal(const char* p, const char* pEnd, const char*& pNumber, long lo
 }
 
 template <class T>
-T FastTextToFloating(const std::string& strText) {
+bool FastReadFloating(const std::string& strText, T& Value) {
     const char* const pBegin = strText.data();
     const char* const pEnd = pBegin + strText.size();
-    T value = T(0);
-    if (ReadSpecialWord(pBegin, pEnd, value)) {
-        return value;
+    if (ReadSpecialWord(pBegin, pEnd, Value)) {
+        return true;
     }
     const char* pNumber = nullptr;
     long long nScale = 0;
     if (!MatchDecimal(pBegin, pEnd, pNumber, nScale)) {
-        return T(0);
+        return false;
     }
-    const std::from_chars_result result = std::from_chars(pNumber, pEnd, value);
+    T number = T(0);
+    const std::from_chars_result result = std::from_chars(pNumber, pEnd, number);
     if (result.ec == std::errc() && result.ptr == pEnd) {
-        return value;
+        Value = number;
+        return true;
     }
     // Beyond the largest finite value the read fails. A range error for a tiny
     // number is underflow, which is no failure; the stream gives the nearest
     // subnormal or zero there, so that rare case is left to it.
     if (result.ec == std::errc::result_out_of_range && nScale <= 0) {
-        return BoostTextToNumber<T>(strText);
+        return BoostReadNumberText(strText, Value);
     }
-    return T(0);
+    return false;
 }
 
 }  // namespace
@@ -303,27 +324,31 @@ std::string NumberToText(const T& Value) {
 }
 
 template <class T>
-T TextToNumber(const std::string& strText) {
+bool ReadNumberText(const std::string& strText, T& Value) {
+    Value = T(0);
     // Every read of a missing attribute or child reads the empty text: it is
     // answered before the locale is asked for.
     if (strText.empty()) {
-        return T(0);
+        return false;
     }
     if (!IsClassicLocale()) {
-        return BoostTextToNumber<T>(strText);
+        return BoostReadNumberText(strText, Value);
     }
     if constexpr (std::is_floating_point<T>::value) {
-        return FastTextToFloating<T>(strText);
+        return FastReadFloating(strText, Value);
     } else {
-        return FastTextToInteger<T>(strText);
+        return FastReadInteger(strText, Value);
     }
 }
 
+// Type names a type in every use, never an expression to be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZR_INSTANTIATE_CONVERSIONS(Type, Word)                       \
     template std::string NumberToText<Type>(const Type&);            \
     template void AssignNumberText<Type>(const Type&, std::string&); \
-    template Type TextToNumber<Type>(const std::string&);            \
+    template bool ReadNumberText<Type>(const std::string&, Type&);   \
     template std::string BoostNumberToText<Type>(const Type&);       \
-    template Type BoostTextToNumber<Type>(const std::string&);
+    template bool BoostReadNumberText<Type>(const std::string&, Type&);
+// NOLINTEND(bugprone-macro-parentheses)
 ZR_NUMBER_FORMS(ZR_INSTANTIATE_CONVERSIONS)
 #undef ZR_INSTANTIATE_CONVERSIONS

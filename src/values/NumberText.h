@@ -16,18 +16,38 @@ std::string NumberToText(const T& Value);
 template <class T>
 void AssignNumberText(const T& Value, std::string& strText);
 
+// Whether the whole text is a number of the form T: true with Value set to
+// it, false with Value set to 0.
+template <class T>
+bool ReadNumberText(const std::string& strText, T& Value);
+
 // The whole text read as T, or 0 when it is not a number of that form.
 template <class T>
-T TextToNumber(const std::string& strText);
+T TextToNumber(const std::string& strText) {
+    T Value;
+    ReadNumberText(strText, Value);
+    return Value;
+}
+
+// Whether the global locale is the classic one, which decides the path of
+// every conversion; asked anew by each.
+bool IsClassicLocale();
 
 // The stream-based conversions through Boost.Format and Boost.LexicalCast.
-// They follow the global locale and are what the two functions above use
+// They follow the global locale and are what the functions above use
 // whenever it is not the classic one; in the classic locale those produce the
 // same results with std::to_chars / std::from_chars.
 template <class T>
 std::string BoostNumberToText(const T& Value);
 
 template <class T>
-T BoostTextToNumber(const std::string& strText);
+bool BoostReadNumberText(const std::string& strText, T& Value);
+
+template <class T>
+T BoostTextToNumber(const std::string& strText) {
+    T Value;
+    BoostReadNumberText(strText, Value);
+    return Value;
+}
 
 #endif

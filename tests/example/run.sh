@@ -8,6 +8,9 @@
 #   bad-output - an output it can't save to (a missing folder, a folder) gives
 #               exit status 1 and a message naming it, before any report
 #   bad-option - an option it does not know is named, with the usage
+#   bad-values - the damaged sample beside SAMPLE, whose quantity, reorder
+#               level and price are each once no number, gives exit status 1,
+#               a message for each with its file and line, and no output file
 set -euo pipefail
 check=$1 program=$2 work=$3 sample=$4
 rm -rf "$work"
@@ -49,6 +52,21 @@ case "$check" in
         grep -q "^inventory_report: '$work/damaged.xml', line [0-9]*, column [0-9]*: " stderr.txt ||
             fail "the message does not name the file and the place: $(cat stderr.txt)"
         test ! -e report.xml || fail "output written for a damaged input"
+        ;;
+    bad-values)
+        damaged="$(dirname "$sample")/inventory-damaged.xml"
+        status=0
+        "$program" --output report.xml "$damaged" > stdout.txt 2> stderr.txt || status=$?
+        test "$status" -eq 1 || fail "exit status $status for values that are no numbers"
+        for expected in "quantity 'twelve hundred'" "reorder level 'ten'" "price '0,12'"; do
+            text=${expected#* \'}
+            line=$(grep -n ">${text%\'}<" "$damaged" | cut -d: -f1)
+            grep -qxF "inventory_report: $damaged, line $line: $expected is not a number" stderr.txt ||
+                fail "no message for $expected on line $line: $(cat stderr.txt)"
+        done
+        test "$(wc -l < stderr.txt)" -eq 3 || fail "other messages: $(cat stderr.txt)"
+        test ! -s stdout.txt || fail "reported on a damaged inventory"
+        test ! -e report.xml || fail "output written for values that are no numbers"
         ;;
     own-input)
         cp "$sample" copy.xml

@@ -1,0 +1,223 @@
+// The records of the reads of a document, for the positions of its elements.
+// A read marks where the lines of its text end, 64 bytes at a time, as the
+// reader goes; the first position asked for lists the line starts from the
+// marks, and every position is then found by a binary search, without
+// looking at the text again.
+#include "ReadPlaces.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "zrXMLParser.h"
+
+namespace {
+
+// The line ends of the 64-byte blocks [pFirst, pFirst + 64 * nBlocks) of a
+// text that ends at pEnd, one bit a byte, appended to lineEnds: every LF,
+// and every CR that no LF follows. CRs are rare, so they are looked for once
+// for a whole block. In two versions, for SSE2, which every x86-64 has, and
+// AVX2, which takes half the steps.
+void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::vector<std::uint64_t>& lineEnds) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
+        __m128i bytes[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            bytes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBlock + 16 * k));
+        }
+        const auto Mask = [&bytes](__m128i c, std::size_t k) {
+            return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes[k], c)))) << (16 * k);
+        };
+        std::uint64_t nEnds = Mask(lf, 0) | Mask(lf, 1) | Mask(lf, 2) | Mask(lf, 3);
+        const __m128i anyCr = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes[0], cr), _mm_cmpeq_epi8(bytes[1], cr)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes[2], cr), _mm_cmpeq_epi8(bytes[3], cr)));
+        if (_mm_movemask_epi8(anyCr) != 0) {
+            const std::uint64_t nLfNext = pBlock + 64 < pEnd && pBlock[64] == '\n' ? 1 : 0;
+            const std::uint64_t nCr = Mask(cr, 0) | Mask(cr, 1) | Mask(cr, 2) | Mask(cr, 3);
+            nEnds |= nCr & ~((nEnds >> 1) | (nLfNext << 63));
+        }
+        lineEnds.push_back(nEnds);
+    }
+}
+
+__attribute__((target("avx2"))) void MarkBlocksAvx2(const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                                                    std::vector<std::uint64_t>& lineEnds) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBlock));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBlock + 32));
+        const __m256i lowCr = _mm256_cmpeq_epi8(low, cr);
+        const __m256i highCr = _mm256_cmpeq_epi8(high, cr);
+        std::uint64_t nEnds =
+            std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))) |
+            std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
+        if (_mm256_movemask_epi8(_mm256_or_si256(lowCr, highCr)) != 0) {
+            const std::uint64_t nLfNext = pBlock + 64 < pEnd && pBlock[64] == '\n' ? 1 : 0;
+            const std::uint64_t nCr = std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(lowCr))) |
+                                      std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(highCr))) << 32;
+            nEnds |= nCr & ~((nEnds >> 1) | (nLfNext << 63));
+        }
+        lineEnds.push_back(nEnds);
+    }
+}
+
+}  // namespace
+
+void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                       std::vector<std::uint64_t>& lineEnds) {
+    (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, lineEnds);
+}
+
+namespace {}  // namespace
+
+// One bit a byte: a line ends at LF, at CR LF (on the LF) and at a lone CR,
+// as the reader normalises them. No branch depends on where the lines end,
+// so a text of short lines costs no more than one of long ones.
+void zrLineMarker::MarkAhead(std::size_t nOffset) {
+    const char* const pBegin = m_Text.data();
+    const std::size_t n = m_Text.size();
+    const std::size_t nTo = nOffset >= n ? n : nOffset / 64 * 64;
+    std::vector<std::uint64_t>& lineEnds = *m_pLineEnds;
+    // Room for every word was made when the read was opened.
+    static const bool bAvx2 = __builtin_cpu_supports("avx2");
+    const std::size_t nBlocks = (nTo - m_nMarked) / 64;
+    MarkLineEndBlocks(bAvx2, pBegin + m_nMarked, nBlocks, pBegin + n, lineEnds);
+    m_nMarked += 64 * nBlocks;
+    if (nTo == n && m_nMarked < n) {
+        std::uint64_t nEnds = 0;
+        for (std::size_t i = m_nMarked; i < n; ++i) {
+            if (pBegin[i] == '\n' || (pBegin[i] == '\r' && (i + 1 == n || pBegin[i + 1] != '\n'))) {
+                nEnds |= std::uint64_t(1) << (i - m_nMarked);
+            }
+        }
+        lineEnds.push_back(nEnds);
+        m_nMarked = n;
+    }
+}
+
+zrReadPlaces::~zrReadPlaces() = default;
+
+std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, const zrPool& pool) {
+    if (m_nRecords >= m_nNextSweep) {
+        Sweep(pool);
+        m_nNextSweep = std::max(kFirstSweep, 2 * m_nRecords);
+    }
+    if (m_FreeNumbers.empty() && m_Records.size() == kMostRecords) {
+        return kNoPlace;
+    }
+    auto pRecord = std::make_unique<Record>();
+    pRecord->strPath.assign(path);
+    pRecord->lines.nUnitBytes = UnitBytes(form);
+    std::size_t nNumber;
+    if (!m_FreeNumbers.empty()) {
+        nNumber = m_FreeNumbers.back();
+        m_FreeNumbers.pop_back();
+    } else {
+        ReserveGrowing(m_Records, 1);
+        // Forgetting a number can't fail: there is room for all of them.
+        m_FreeNumbers.reserve(m_Records.capacity());
+        m_Records.emplace_back();
+        nNumber = m_Records.size();
+    }
+    m_Records[nNumber - 1] = std::move(pRecord);
+    ++m_nRecords;
+    return std::uint64_t(nNumber) << kOffsetBits;
+}
+
+void zrReadPlaces::Drop(std::uint64_t nBase) noexcept {
+    if (nBase == kNoPlace) {
+        return;
+    }
+    const auto nNumber = static_cast<std::uint32_t>(nBase >> kOffsetBits);
+    m_Records[nNumber - 1].reset();
+    m_FreeNumbers.push_back(nNumber);
+    --m_nRecords;
+}
+
+void zrReadPlaces::Sweep(const zrPool& pool) noexcept {
+    std::vector<bool> used;
+    try {
+        used.assign(m_Records.size(), false);
+    } catch (const std::bad_alloc&) {
+        // The records are let go at the next chance.
+        return;
+    }
+    pool.VisitElements([&used](const zrXmlElement& element) {
+        if (element.ReadPlace() != kNoPlace) {
+            used[(element.ReadPlace() >> kOffsetBits) - 1] = true;
+        }
+    });
+    for (std::size_t i = 0; i < m_Records.size(); ++i) {
+        if (m_Records[i] != nullptr && !used[i]) {
+            m_Records[i].reset();
+            m_FreeNumbers.push_back(static_cast<std::uint32_t>(i + 1));
+            --m_nRecords;
+        }
+    }
+}
+
+zrReadLines* zrReadPlaces::LinesOf(std::uint64_t nBase) {
+    return nBase == kNoPlace ? nullptr : &m_Records[(nBase >> kOffsetBits) - 1]->lines;
+}
+
+const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
+    if (nPlace == kNoPlace) {
+        return nullptr;
+    }
+    return m_Records[(nPlace >> kOffsetBits) - 1].get();
+}
+
+// The marks become the list of line starts when the first position of the
+// read is asked for; a host that asks none never pays for it.
+void zrReadLines::ListLineStarts() {
+    if (!lineStarts.empty()) {
+        return;
+    }
+    std::size_t nLines = 1;
+    for (const std::uint64_t nWord : lineEnds) {
+        nLines += static_cast<std::size_t>(__builtin_popcountll(nWord));
+    }
+    lineStarts.reserve(nLines);
+    lineStarts.push_back(0);
+    for (std::size_t nWord = 0; nWord < lineEnds.size(); ++nWord) {
+        for (std::uint64_t nBits = lineEnds[nWord]; nBits != 0; nBits &= nBits - 1) {
+            lineStarts.push_back(64 * nWord + static_cast<std::size_t>(__builtin_ctzll(nBits)) + 1);
+        }
+    }
+    std::vector<std::uint64_t>().swap(lineEnds);
+}
+
+void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextForm form) {
+    ListLineStarts();
+    // Line starts follow a line end, so each is a character's first byte.
+    zrOriginalOffsets original(utf8, form);
+    for (std::uint64_t& nStart : lineStarts) {
+        nStart = original.At(static_cast<std::size_t>(nStart));
+    }
+}
+
+bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const {
+    const Record* pRecord = RecordOf(nPlace);
+    if (pRecord == nullptr) {
+        return false;
+    }
+    zrReadLines& lines = pRecord->lines;
+    lines.ListLineStarts();
+    const std::uint64_t nOffset = nPlace & kMostOffset;
+    const auto pLine = std::upper_bound(lines.lineStarts.begin(), lines.lineStarts.end(), nOffset) - 1;
+    const auto nLine = static_cast<std::uint64_t>(pLine - lines.lineStarts.begin()) + 1;
+    const std::uint64_t nColumn = (nOffset - *pLine) / lines.nUnitBytes + 1;
+    position.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
+    position.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
+    position.nOffset = nOffset;
+    return true;
+}
+
+const std::string* zrReadPlaces::PathOf(std::uint64_t nPlace) const {
+    const Record* pRecord = RecordOf(nPlace);
+    return pRecord != nullptr ? &pRecord->strPath : nullptr;
+}

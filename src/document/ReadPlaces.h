@@ -1,0 +1,150 @@
+// Where the elements of a document came from: every read of a text keeps a
+// record of its lines, and every element read from it its place, one 64-bit
+// word: the record's number and the byte offset of the element's start tag.
+#ifndef ZR_READPLACES_H
+#define ZR_READPLACES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TextEncoding.h"
+
+class zrPool;
+
+// An element's position: the line and the column (in the text's code units)
+// of its start tag's '<', both from 1, and its byte offset from 0.
+struct zrElementPosition {
+    int nLine = 0;
+    int nColumn = 0;
+    unsigned long long nOffset = 0;
+};
+
+// Appends the line ends of the 64-byte blocks [pFirst, pFirst + 64 *
+// nBlocks) of a text that ends at pEnd to lineEnds, one bit a byte, through
+// AVX2 or SSE2; the choice is the tests' only where the processor has AVX2.
+void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
+                       std::vector<std::uint64_t>& lineEnds);
+
+// The lines of the text of one read. Their ends are marked while the text is
+// read, one bit a byte of its UTF-8 form, and listed as line starts when a
+// position of the read is first asked for; a UTF-16 or UTF-32 text's are
+// listed as soon as it has been read, in its own offsets, while its
+// conversion is still at hand.
+struct zrReadLines {
+    std::size_t nUnitBytes = 1;  // of the text as given
+    std::vector<std::uint64_t> lineEnds;
+    // The byte offset of the start of every line, the first line's 0
+    // included; empty until listed.
+    std::vector<std::uint64_t> lineStarts;
+
+    // Lists the line starts from the marks, once. Throws only on lack of
+    // memory, and then lists nothing.
+    void ListLineStarts();
+    // The same for the conversion utf8 of a text of the form given, the
+    // starts told in the offsets of that text.
+    void ListOriginalLineStarts(std::string_view utf8, zrTextForm form);
+};
+
+// Marks the line ends of a UTF-8 text as the reader goes through it, just
+// behind it, where the text is still in the cache.
+class zrLineMarker {
+public:
+    // pLines (null: nothing to mark) receives the marks; room for all of them
+    // is made here, which may throw std::bad_alloc.
+    zrLineMarker(std::string_view text, zrReadLines* pLines)
+        : m_Text(text), m_pLineEnds(pLines != nullptr ? &pLines->lineEnds : nullptr) {
+        if (m_pLineEnds != nullptr) {
+            m_pLineEnds->reserve((text.size() + 63) / 64);
+        }
+    }
+
+    // The reader has come to nOffset.
+    void MarkTo(std::size_t nOffset) {
+        if (nOffset >= m_nMarked + kBatch && m_pLineEnds != nullptr) {
+            MarkAhead(nOffset);
+        }
+    }
+    void MarkAll() {
+        if (m_pLineEnds != nullptr) {
+            MarkAhead(m_Text.size());
+        }
+    }
+
+private:
+    // Marking is left until this many bytes gather.
+    static constexpr std::size_t kBatch = 1024;
+    void MarkAhead(std::size_t nOffset);  // marks the whole words before nOffset, or all
+
+    std::string_view m_Text;
+    std::vector<std::uint64_t>* m_pLineEnds;
+    std::size_t m_nMarked = 0;  // a multiple of 64, or the text's size
+};
+
+class zrReadPlaces {
+public:
+    // The place of an element that was not read from a text.
+    static constexpr std::uint64_t kNoPlace = 0;
+
+    zrReadPlaces() = default;
+    zrReadPlaces(const zrReadPlaces&) = delete;
+    zrReadPlaces& operator=(const zrReadPlaces&) = delete;
+    ~zrReadPlaces();
+
+    // Opens the record of a read of a text in the form given from the file
+    // at path, empty for Parser, and returns the base that the element
+    // places of this read start from; kNoPlace when no number is left, and
+    // the read then records none. The records no element of pool refers to
+    // any more are let go first, once enough have gathered, so that reading
+    // and removing again and again keeps the memory flat. Throws only on
+    // lack of memory, and then changes nothing.
+    std::uint64_t Open(zrTextForm form, std::string_view path, const zrPool& pool);
+    // Drops the record just opened: its read was refused.
+    void Drop(std::uint64_t nBase) noexcept;
+    // The lines of the read nBase, for the reader to mark; null for
+    // kNoPlace.
+    zrReadLines* LinesOf(std::uint64_t nBase);
+
+    // The place of an element at nOffset of the text of the read nBase.
+    static std::uint64_t Place(std::uint64_t nBase, std::size_t nOffset) {
+        return nBase == kNoPlace || nOffset > kMostOffset ? kNoPlace : nBase | nOffset;
+    }
+
+    // The position of the element at nPlace, and the path of its file; false
+    // for kNoPlace. The first position of a read may throw std::bad_alloc.
+    bool Find(std::uint64_t nPlace, zrElementPosition& position) const;
+    const std::string* PathOf(std::uint64_t nPlace) const;
+
+    // The records kept, for the tests.
+    std::size_t Records() const { return m_nRecords; }
+
+private:
+    static constexpr int kOffsetBits = 40;
+    static constexpr std::uint64_t kMostOffset = (std::uint64_t(1) << kOffsetBits) - 1;
+    static constexpr std::size_t kMostRecords = (std::size_t(1) << (64 - kOffsetBits)) - 1;
+    // Records are let go only once this many are kept, and then only once
+    // they have doubled since the last time, so that each costs a constant
+    // share of one walk over the pool's elements.
+    static constexpr std::size_t kFirstSweep = 64;
+
+    // A facade is used by one thread at a time, its reads included, so the
+    // lines may be listed in a const call.
+    struct Record {
+        std::string strPath;
+        mutable zrReadLines lines;
+    };
+
+    const Record* RecordOf(std::uint64_t nPlace) const;
+    void Sweep(const zrPool& pool) noexcept;
+
+    // By number less one; null where a number is free.
+    std::vector<std::unique_ptr<Record>> m_Records;
+    std::vector<std::uint32_t> m_FreeNumbers;
+    std::size_t m_nRecords = 0;
+    std::size_t m_nNextSweep = kFirstSweep;
+};
+
+#endif

@@ -1,0 +1,95 @@
+// The records of a document's reads: one per read that left an element, let
+// go once no element of the read is left, so that a host reading and
+// removing again and again keeps its memory flat.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "failing_allocator.h"
+#include "zrXMLParser.h"
+
+namespace {
+
+std::string Rows(int nRows) {
+    std::string strText = "<table>\n";
+    for (int i = 0; i < nRows; ++i) {
+        strText += "  <row n='" + std::to_string(i) + "'><cell>value " + std::to_string(i) + "</cell></row>\n";
+    }
+    return strText + "</table>";
+}
+
+// Reads a text and removes what it read, n times.
+void ReadAndRemove(zrXMLParser& document, const std::string& strText, int n) {
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(document.Parser(strText), 1);
+        ASSERT_EQ(document.GetRootElement()->RemoveChildElement("row"), 1);
+    }
+}
+
+TEST(ReadPlaces, ReadingAndRemovingStaysFlat) {
+    const std::string strText = Rows(100);
+    zrXMLParser document;
+    ReadAndRemove(document, strText, 10);
+    const long nHeapAfterTen = AllocationCanFail() ? LiveAllocations() : 0;
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        ReadAndRemove(document, strText, 1000);
+        // Never more than the sweep lets gather.
+        EXPECT_LE(document.Places().Records(), 128u);
+    }
+    EXPECT_EQ(document.Pool().LiveElements(), 0u);
+    if (AllocationCanFail()) {
+        EXPECT_LE(LiveAllocations(), nHeapAfterTen + 128);
+    }
+}
+
+TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
+    zrXMLParser document;
+    ASSERT_EQ(document.Parser("<r/>"), 1);
+    ASSERT_EQ(document.Parser("<r><a/></r>"), 1);
+    EXPECT_EQ(document.Parser("<r><b></r>"), 0);
+    EXPECT_EQ(document.Places().Records(), 2u);
+    // The sweep finds the first read without an element, the second one
+    // with.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(document.Parser("<r/>"), 1);
+    }
+    EXPECT_LT(document.Places().Records(), 128u);
+    zrElementPosition position;
+    ASSERT_TRUE(document.ElementPosition(document.GetRootElement()->FindChildElement("a"), position));
+    EXPECT_EQ(position.nOffset, 3u);
+}
+
+// Both versions of the block marking against a byte-by-byte count, on
+// texts dense with CR and LF, a CR LF split over every block boundary
+// included.
+TEST(ReadPlaces, LineEndMarksOfBothVersions) {
+    std::mt19937 random(7);
+    const char kBytes[] = {'\r', '\n', 'a', ' '};
+    for (int nText = 0; nText < 200; ++nText) {
+        std::string strText(64 * (1 + random() % 8) + random() % 2, 'x');
+        for (char& c : strText) {
+            c = kBytes[random() % 4];
+        }
+        const std::size_t nBlocks = strText.size() / 64;
+        std::vector<std::uint64_t> expected(nBlocks, 0);
+        for (std::size_t i = 0; i < 64 * nBlocks; ++i) {
+            const char c = strText[i];
+            if (c == '\n' || (c == '\r' && (i + 1 == strText.size() || strText[i + 1] != '\n'))) {
+                expected[i / 64] |= std::uint64_t(1) << (i % 64);
+            }
+        }
+        for (const bool bAvx2 : {false, true}) {
+            if (bAvx2 && !__builtin_cpu_supports("avx2")) {
+                continue;
+            }
+            std::vector<std::uint64_t> marks;
+            MarkLineEndBlocks(bAvx2, strText.data(), nBlocks, strText.data() + strText.size(), marks);
+            EXPECT_EQ(marks, expected) << (bAvx2 ? "AVX2" : "SSE2") << ", text " << nText;
+        }
+    }
+}
+
+}  // namespace
