@@ -458,7 +458,14 @@ public:
 
     // Where the reader found the element: its read's record and offset
     // (zrReadPlaces), or zrReadPlaces::kNoPlace.
-    void SetReadPlace(std::uint64_t nPlace) { m_nReadPlace = nPlace; }
+    // The element is counted as a use of its read's record until it is
+    // destroyed; it is given a place once, while it is read.
+    void SetReadPlace(std::uint64_t nPlace) noexcept {
+        m_nReadPlace = nPlace;
+        if (nPlace != zrReadPlaces::kNoPlace) {
+            m_pPool->Use(zrReadPlaces::NumberOf(nPlace));
+        }
+    }
     std::uint64_t ReadPlace() const { return m_nReadPlace; }
 
     // For the root, as its document is destroyed: the pool gives its memory

@@ -374,17 +374,18 @@ TEST(HeavyPool, ReadingAndRemovingKeepsTheHeapFlat) {
     strXml += "</doc>";
     KQ::KQ_GXMLParser parser;
     KQ::iXmlElement* root = parser.GetRootElement();
-    std::size_t nEarlyMost = 0;
-    std::size_t nLaterMost = 0;
+    std::size_t nAfterTen = 0;
     for (int nRound = 1; nRound <= 10000; ++nRound) {
         ASSERT_EQ(parser.Parser(strXml), 1);
         ASSERT_EQ(root->RemoveChildElement("item"), 1);
         ASSERT_EQ(root->RemoveAttribute("a") + root->RemoveAttribute("b"), 2);
-        std::size_t& nMost = nRound <= 100 ? nEarlyMost : nLaterMost;
-        nMost = std::max(nMost, HeapInUse());
+        if (nRound == 10) {
+            nAfterTen = HeapInUse();
+        }
     }
+    const std::size_t nAfterAll = HeapInUse();
     EXPECT_EQ(parser.GetXml(), "<doc>the text of the document</doc>\n");
-    EXPECT_LE(nLaterMost, nEarlyMost + nEarlyMost / 10);
+    EXPECT_LE(nAfterAll, nAfterTen + nAfterTen / 10);
 }
 
 // And for one value set a million times to texts of changing lengths, short

@@ -36,8 +36,9 @@ TEST(ReadPlaces, ReadingAndRemovingStaysFlat) {
     const long nHeapAfterTen = AllocationCanFail() ? LiveAllocations() : 0;
     for (int nRound = 0; nRound < 10; ++nRound) {
         ReadAndRemove(document, strText, 1000);
-        // Never more than the sweep lets gather.
-        EXPECT_LE(document.Places().Records(), 128u);
+        // The last read's record, which no element uses any more, waits for
+        // the next read to let it go.
+        EXPECT_EQ(document.Places().Records(), 1u);
     }
     EXPECT_EQ(document.Pool().LiveElements(), 0u);
     if (AllocationCanFail()) {
@@ -50,13 +51,13 @@ TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
     ASSERT_EQ(document.Parser("<r/>"), 1);
     ASSERT_EQ(document.Parser("<r><a/></r>"), 1);
     EXPECT_EQ(document.Parser("<r><b></r>"), 0);
-    EXPECT_EQ(document.Places().Records(), 2u);
-    // The sweep finds the first read without an element, the second one
-    // with.
+    // The first read left no element that it made (its top element is the
+    // root's), and the refused one none at all.
+    EXPECT_EQ(document.Places().Records(), 1u);
     for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(document.Parser("<r/>"), 1);
     }
-    EXPECT_LT(document.Places().Records(), 128u);
+    EXPECT_LE(document.Places().Records(), 2u);
     zrElementPosition position;
     ASSERT_TRUE(document.ElementPosition(document.GetRootElement()->FindChildElement("a"), position));
     EXPECT_EQ(position.nOffset, 3u);

@@ -101,10 +101,12 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
 
 zrReadPlaces::~zrReadPlaces() = default;
 
-std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, const zrPool& pool) {
-    if (m_nRecords >= m_nNextSweep) {
-        Sweep(pool);
-        m_nNextSweep = std::max(kFirstSweep, 2 * m_nRecords);
+std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, zrPool& pool) {
+    if (m_nRecords >= m_nNextLook) {
+        LetGoUnused(pool);
+        // A look goes over every number ever handed out: the next one waits
+        // for as many reads as that costs.
+        m_nNextLook = std::max({std::size_t(1), 2 * m_nRecords, m_Records.size() / 2});
     }
     if (m_FreeNumbers.empty() && m_Records.size() == kMostRecords) {
         return kNoPlace;
@@ -112,16 +114,15 @@ std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, const z
     auto pRecord = std::make_unique<Record>();
     pRecord->strPath.assign(path);
     pRecord->lines.nUnitBytes = UnitBytes(form);
-    std::size_t nNumber;
+    const std::size_t nNumber = m_FreeNumbers.empty() ? m_Records.size() + 1 : m_FreeNumbers.back();
+    pool.MakeUseCount(nNumber);
     if (!m_FreeNumbers.empty()) {
-        nNumber = m_FreeNumbers.back();
         m_FreeNumbers.pop_back();
     } else {
         ReserveGrowing(m_Records, 1);
         // Forgetting a number can't fail: there is room for all of them.
         m_FreeNumbers.reserve(m_Records.capacity());
         m_Records.emplace_back();
-        nNumber = m_Records.size();
     }
     m_Records[nNumber - 1] = std::move(pRecord);
     ++m_nRecords;
@@ -132,30 +133,16 @@ void zrReadPlaces::Drop(std::uint64_t nBase) noexcept {
     if (nBase == kNoPlace) {
         return;
     }
-    const auto nNumber = static_cast<std::uint32_t>(nBase >> kOffsetBits);
+    const auto nNumber = static_cast<std::uint32_t>(NumberOf(nBase));
     m_Records[nNumber - 1].reset();
     m_FreeNumbers.push_back(nNumber);
     --m_nRecords;
 }
 
-void zrReadPlaces::Sweep(const zrPool& pool) noexcept {
-    std::vector<bool> used;
-    try {
-        used.assign(m_Records.size(), false);
-    } catch (const std::bad_alloc&) {
-        // The records are let go at the next chance.
-        return;
-    }
-    pool.VisitElements([&used](const zrXmlElement& element) {
-        if (element.ReadPlace() != kNoPlace) {
-            used[(element.ReadPlace() >> kOffsetBits) - 1] = true;
-        }
-    });
-    for (std::size_t i = 0; i < m_Records.size(); ++i) {
-        if (m_Records[i] != nullptr && !used[i]) {
-            m_Records[i].reset();
-            m_FreeNumbers.push_back(static_cast<std::uint32_t>(i + 1));
-            --m_nRecords;
+void zrReadPlaces::LetGoUnused(const zrPool& pool) noexcept {
+    for (std::size_t nNumber = 1; nNumber <= m_Records.size(); ++nNumber) {
+        if (m_Records[nNumber - 1] != nullptr && pool.Uses(nNumber) == 0) {
+            Drop(std::uint64_t(nNumber) << kOffsetBits);
         }
     }
 }

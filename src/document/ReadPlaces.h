@@ -97,16 +97,22 @@ public:
     // Opens the record of a read of a text in the form given from the file
     // at path, empty for Parser, and returns the base that the element
     // places of this read start from; kNoPlace when no number is left, and
-    // the read then records none. The records no element of pool refers to
-    // any more are let go first, once enough have gathered, so that reading
-    // and removing again and again keeps the memory flat. Throws only on
-    // lack of memory, and then changes nothing.
-    std::uint64_t Open(zrTextForm form, std::string_view path, const zrPool& pool);
-    // Drops the record just opened: its read was refused.
+    // the read then records none. The elements of pool count their uses of
+    // the records; those no element uses any more are let go first, once
+    // enough records have gathered since the last time, so that reading and
+    // removing again and again keeps the memory flat and each read pays a
+    // constant share of the look. Throws only on lack of memory, and then
+    // changes nothing.
+    std::uint64_t Open(zrTextForm form, std::string_view path, zrPool& pool);
+    // Drops the record just opened: its read was refused, and its elements
+    // are gone.
     void Drop(std::uint64_t nBase) noexcept;
     // The lines of the read nBase, for the reader to mark; null for
     // kNoPlace.
     zrReadLines* LinesOf(std::uint64_t nBase);
+
+    // The number of the record of the read that gave an element nPlace.
+    static std::size_t NumberOf(std::uint64_t nPlace) { return static_cast<std::size_t>(nPlace >> kOffsetBits); }
 
     // The place of an element at nOffset of the text of the read nBase.
     static std::uint64_t Place(std::uint64_t nBase, std::size_t nOffset) {
@@ -125,10 +131,6 @@ private:
     static constexpr int kOffsetBits = 40;
     static constexpr std::uint64_t kMostOffset = (std::uint64_t(1) << kOffsetBits) - 1;
     static constexpr std::size_t kMostRecords = (std::size_t(1) << (64 - kOffsetBits)) - 1;
-    // Records are let go only once this many are kept, and then only once
-    // they have doubled since the last time, so that each costs a constant
-    // share of one walk over the pool's elements.
-    static constexpr std::size_t kFirstSweep = 64;
 
     // A facade is used by one thread at a time, its reads included, so the
     // lines may be listed in a const call.
@@ -138,13 +140,13 @@ private:
     };
 
     const Record* RecordOf(std::uint64_t nPlace) const;
-    void Sweep(const zrPool& pool) noexcept;
+    void LetGoUnused(const zrPool& pool) noexcept;
 
     // By number less one; null where a number is free.
     std::vector<std::unique_ptr<Record>> m_Records;
     std::vector<std::uint32_t> m_FreeNumbers;
     std::size_t m_nRecords = 0;
-    std::size_t m_nNextSweep = kFirstSweep;
+    std::size_t m_nNextLook = 1;  // the records kept when the unused are next let go
 };
 
 #endif

@@ -345,3 +345,10 @@ void zrPool::Dissolve() noexcept {
         }
     }
 }
+
+void zrPool::MakeUseCount(std::size_t nNumber) {
+    if (nNumber > m_Uses.size()) {
+        ReserveGrowing(m_Uses, nNumber - m_Uses.size());
+        m_Uses.resize(nNumber, 0);
+    }
+}

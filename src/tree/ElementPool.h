@@ -64,9 +64,13 @@ public:
     // all their memory goes with the pool.
     void Dissolve() noexcept;
     bool Dissolved() const noexcept { return m_bDissolved; }
-    // Calls visit(element) for every live element, in the order they lie.
-    template <class Visit>
-    void VisitElements(Visit visit) const noexcept;
+    // How many elements refer to each record of the reads that made them,
+    // by the record's number (from 1). Room for a number is made before any
+    // element refers to it, so that counting can't fail.
+    void MakeUseCount(std::size_t nNumber);
+    void Use(std::size_t nNumber) noexcept { ++m_Uses[nNumber - 1]; }
+    void Leave(std::size_t nNumber) noexcept { --m_Uses[nNumber - 1]; }
+    std::uint64_t Uses(std::size_t nNumber) const noexcept { return m_Uses[nNumber - 1]; }
 
     // From now on every block that is not handed out again comes from a
     // chunk of its own, and what the current chunks have left is set aside
@@ -132,23 +136,12 @@ private:
     // The handles forgotten, with room for every handle, so that forgetting
     // can't fail.
     std::vector<std::uint32_t> m_FreeSides;
+    std::vector<std::uint64_t> m_Uses;  // by read record, see Use
 
     std::size_t m_nLiveElements = 0;
     std::size_t m_nLiveBlocks = 0;
     bool m_bDissolved = false;
     bool m_bChunkPerBlock = false;
 };
-
-template <class Visit>
-void zrPool::VisitElements(Visit visit) const noexcept {
-    for (const ElementChunk& chunk : m_ElementChunks) {
-        for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
-            for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {
-                const auto nBlock = nWord * kBitsPerWord + static_cast<std::size_t>(__builtin_ctzll(nLive));
-                visit(*reinterpret_cast<const zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes));
-            }
-        }
-    }
-}
 
 #endif

@@ -30,6 +30,9 @@ zrXmlElement::~zrXmlElement() {
     m_ElementValue.Release(*m_pPool);
     m_vrChildElement.Release(*m_pPool);
     m_vrAttribute.Release(*m_pPool);
+    if (m_nReadPlace != zrReadPlaces::kNoPlace) {
+        m_pPool->Leave(zrReadPlaces::NumberOf(m_nReadPlace));
+    }
     if (zrSearchCursors* pSearch = Search()) {
         DestroySearch(*m_pPool, pSearch);
         m_pPool->ForgetSide(m_nSearch);
