@@ -91,8 +91,10 @@ public:
     int SetXmlValue(const T& Value);
     int SetXmlValue(const SYSTEMTIME& Value);
 
-    // The text read in each form: a copy for text, 0 when a number does not
-    // convert, all zeros for SYSTEMTIME.
+    // The text read in each form (GetXmlValueString, GetXmlValueInt,
+    // GetXmlValueDWORD, GetXmlValueFloat, GetXmlValueDouble,
+    // GetXmlValueULONGLONG, GetXmlValueTIME): a copy for text, 0 when a number
+    // does not convert, all zeros for SYSTEMTIME.
 #define ZR_DECLARE_VALUE_READ(Type, Word) Type GetXmlValue##Word() const;
     ZR_VALUE_FORMS(ZR_DECLARE_VALUE_READ)
 #undef ZR_DECLARE_VALUE_READ
@@ -348,6 +350,16 @@ public:
     iXmlElement* InsertChildElementBefore(const std::string& strElementName, iXmlElement* pElement) override;
     iXmlElement* InsertChildElementAfter(const std::string& strElementName, iXmlElement* pElement) override;
 
+    // Declares the overrides of the typed families: AddChildElement,
+    // InsertChildElementBefore, InsertChildElementAfter, AddAttribute and
+    // SetElementValue with a value in each of the seven forms, and
+    // GetAttributeString, GetAttributeInt, GetAttributeDWORD,
+    // GetAttributeFloat, GetAttributeDouble, GetAttributeULONGLONG,
+    // GetAttributeTIME, GetChildElementString, GetChildElementInt,
+    // GetChildElementDWORD, GetChildElementFloat, GetChildElementDouble,
+    // GetChildElementULONGLONG, GetChildElementTIME, GetElementString,
+    // GetElementInt, GetElementDWORD, GetElementFloat, GetElementDouble,
+    // GetElementULONGLONG, GetElementTIME.
 #define ZR_DECLARE_FORM(Type, Word)                                                                     \
     iXmlElement* AddChildElement(const std::string& strElementName, const Type& ElementValue) override; \
     iXmlElement* InsertChildElementBefore(const std::string& strElementName, const Type& ElementValue,  \

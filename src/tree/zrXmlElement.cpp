@@ -77,8 +77,10 @@ int zrXmlElement::SetElementName(std::string strName) {
 
 std::string zrXmlElement::GetElementName() { return m_strElementName; }
 
-// The value setter's own status is not passed on: a failed conversion keeps
-// the old text and still reports 1.
+// Defines SetElementValue in each of the seven forms and GetElementString,
+// GetElementInt, GetElementDWORD, GetElementFloat, GetElementDouble,
+// GetElementULONGLONG, GetElementTIME. The value setter's own status is not
+// passed on: a failed conversion keeps the old text and still reports 1.
 #define ZR_DEFINE_OWN_VALUE_FORM(Type, Word)                      \
     int zrXmlElement::SetElementValue(const Type& ElementValue) { \
         m_ElementValue.SetXmlValue(ElementValue);                 \

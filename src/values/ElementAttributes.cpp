@@ -152,6 +152,9 @@ int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
     return 1;
 }
 
+// Defines AddAttribute with a value in each of the seven forms and
+// GetAttributeString, GetAttributeInt, GetAttributeDWORD, GetAttributeFloat,
+// GetAttributeDouble, GetAttributeULONGLONG, GetAttributeTIME.
 // A missing attribute reads as the empty text converted to the form.
 #define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                                \
     int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) {       \

@@ -45,11 +45,16 @@ SYSTEMTIME TextAs<SYSTEMTIME>(const std::string&) {
 
 }  // namespace
 
+// Defines zrXmlValue::GetXmlValueString, zrXmlValue::GetXmlValueInt,
+// zrXmlValue::GetXmlValueDWORD, zrXmlValue::GetXmlValueFloat,
+// zrXmlValue::GetXmlValueDouble, zrXmlValue::GetXmlValueULONGLONG,
+// zrXmlValue::GetXmlValueTIME.
 #define ZR_DEFINE_VALUE_READ(Type, Word) \
     Type zrXmlValue::GetXmlValue##Word() const { return TextAs<Type>(m_strTextValue); }
 ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
 #undef ZR_DEFINE_VALUE_READ
 
+// Instantiates zrXmlValue::SetXmlValue for the five numeric forms.
 #define ZR_INSTANTIATE_SETTER(Type, Word) template int zrXmlValue::SetXmlValue<Type, void>(const Type&);
 ZR_NUMBER_FORMS(ZR_INSTANTIATE_SETTER)
 #undef ZR_INSTANTIATE_SETTER
