@@ -1,6 +1,7 @@
 // The attribute operations of an element: an ordered list of records whose
 // names need not be unique; every lookup takes the first match.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <new>
 
@@ -108,6 +109,7 @@ void zrAttributeList::AppendAll(zrPool& pool, zrAttributeList&& other) noexcept 
 // to the start of the block, once in 16 million removals from the front.
 void zrAttributeList::RemoveAt(zrPool& pool, std::size_t i) noexcept {
     const std::size_t nSize = size();
+    assert(i < nSize);
     if (i < nSize / 2 && Front() == kMostFront) {
         MoveToFront();
     }
