@@ -17,10 +17,9 @@ constexpr std::size_t kMostPlaces = UINT32_MAX;
 // Builds with debug checks hold a list to all its rules after a change where
 // that costs no more than the change: after a pass over the whole list, and
 // after one child's attachment or removal while the list is short.
-constexpr std::size_t kShortList = 32;
-
 void CheckRules(const zrChildList& list, const zrPool& pool, bool bWholePass) noexcept {
 #if defined(KQ_XMLPARSER_DEBUG_CHECKS)
+    constexpr std::size_t kShortList = 32;
     assert((!bWholePass && list.size() > kShortList) || list.Consistent(pool));
 #endif
     static_cast<void>(list);
