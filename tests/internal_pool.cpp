@@ -340,9 +340,12 @@ TEST(Pool, RemovalByAForeignPointerDoesNotReadThroughIt) {
     iXmlElement* live = other.GetRootElement()->AddChildElement("c");
     iXmlElement* removed = other.GetRootElement()->AddChildElement("c");
     ASSERT_EQ(other.GetRootElement()->RemoveChildElement(removed), 1);
-    auto* pFreed = new char[sizeof(zrXmlElement)];
-    delete[] pFreed;
-    iXmlElement* const foreign[] = {reinterpret_cast<iXmlElement*>(pFreed), removed, live, other.GetRootElement()};
+    // The freed block's address goes through a volatile number, so that the
+    // compiler does not take the test's use of it for a use after free.
+    auto* pBlock = new char[sizeof(zrXmlElement)];
+    volatile std::uintptr_t nFreed = reinterpret_cast<std::uintptr_t>(pBlock);
+    delete[] pBlock;
+    iXmlElement* const foreign[] = {reinterpret_cast<iXmlElement*>(nFreed), removed, live, other.GetRootElement()};
     zrXMLParser childless;
     zrXMLParser parent;
     parent.GetRootElement()->AddChildElement("c")->AddChildElement("g");
