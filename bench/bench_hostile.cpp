@@ -59,6 +59,12 @@ std::string Repeat(const std::string& piece, std::size_t nTimes) {
     return text;
 }
 
+// piece repeated until the text reaches nBytes, then suffix.
+std::string Repeated(std::size_t nBytes, const std::string& piece, const std::string& suffix) {
+    return Fill(
+        nBytes, "", [&piece](std::size_t) { return piece; }, suffix);
+}
+
 struct ParseFamily {
     const char* name;
     int nExpected;  // Parser's result
@@ -141,6 +147,22 @@ const ParseFamily kParseFamilies[] = {
          return Fill(
              n, "<!DOCTYPE r [", [](std::size_t) { return "<!ENTITY e \"<t>\"><!-- ] --><?p ]?>"; }, "]><r/>");
      }},
+    // Document type declarations in front of the element, each starting
+    // inside what the grammar read for the one before: the search for the
+    // end of a subset, a literal, a comment or an instruction finds none,
+    // or finds it at the end of the text, for every one of them. The first
+    // six have no name and end at once; the last two read a subset, the
+    // last with every comment ending at the same "-->", followed by a
+    // subset of a twentieth of the text that ends badly.
+    {"doctype_subset_gt", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE [>", "<r/>"); }},
+    {"doctype_no_space_subset_gt", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE[>", "<r/>"); }},
+    {"doctype_subset_apostrophe", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE ['>", "<r/>"); }},
+    {"doctype_subset_quote", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE [\">", "<r/>"); }},
+    {"doctype_subset_comment", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE [<!-->", "<r/>"); }},
+    {"doctype_subset_instruction", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE [<?>", "<r/>"); }},
+    {"doctype_unclosed_comment", 1, [](std::size_t n) { return Repeated(n, "<!DOCTYPE r [<!-- >", "<r/>"); }},
+    {"doctype_comments_to_the_end", 1,
+     [](std::size_t n) { return Repeated(n, "<!DOCTYPE r [<!-- > ", "-->" + Repeat(" %e;", n / 80) + "@<r/>"); }},
     // The most elements a byte of text can make.
     {"empty_elements", 1,
      [](std::size_t n) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "document/DocTypeRule.h"
+#include "document/XmlReader.h"
 #include "read_reference.h"
 #include "read_texts.h"
 #include "refused_texts.h"
@@ -109,39 +111,70 @@ TEST(ReadOracleDocTypeRule, CutsOnlyWhereTheGrammarEndsADeclarationLater) {
     };
     const std::vector<Case> cases = {
         {R"(<!DOCTYPE r [<!ENTITY lf "<t>&#xA;</t>">]><r>text</r>)", "<r>text</r>"},
-        {"<!DOCTYPE r><r/>", "<!DOCTYPE r><r/>"},
-        {"<!DOCTYPE r [ ]><r/>", "<!DOCTYPE r [ ]><r/>"},
-        {R"(<!DOCTYPE r [ "]" ]><r/>)", R"(<!DOCTYPE r [ "]" ]><r/>)"},
         {R"(<!DOCTYPE r SYSTEM "a>b"><r/>)", "<r/>"},
         {R"(<!DOCTYPE r PUBLIC 'p>' "s>"><r/>)", "<r/>"},
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r/>", "<r/>"},
         {"<!DOCTYPE r [<!-- ]> -->]><r/>", "<r/>"},
         {"<!DOCTYPE r [<?pi ]> ?>]><r/>", "<r/>"},
-        {R"(<!DOCTYPE r ["]>"]><r/>)", "<r/>"},
         {"<!DOCTYPE r [<!ELEMENT r ANY>] \n><r/>", "<r/>"},
-        {R"(<!DOCTYPEr[">"]><r/>)", "<r/>"},
+        {R"(<!DOCTYPE r[<!ATTLIST r a CDATA "x>y">]><r/>)", "<r/>"},
+        {R"(<!DOCTYPE r SYSTEM 's'[<!NOTATION n SYSTEM "n>">]><r/>)", "<r/>"},
+        {R"(<!DOCTYPE r [ %p; <!ENTITY % p "<!ELEMENT r ANY>"> ]><r/>)", "<r/>"},
+        {"<!DOCTYPE\tr\r\nPUBLIC\n'p'\t's'\n[\n<!ENTITY\te '>'>\n]\n><r/>", "<r/>"},
+        // Comments straight after one another; "<!-->" opens a comment that
+        // its own "--" does not close.
+        {"<!DOCTYPE r [<!--a--><!--b-->]><r/>", "<r/>"},
+        {"<!DOCTYPE r [<!-->-->]><r/>", "<r/>"},
+        {"<!DOCTYPE r [<!-->]><r/>", "<!DOCTYPE r [<!-->]><r/>"},
         // Several in front of the element, after other nodes.
-        {R"(<!DOCTYPE a [">"]><!DOCTYPE b [">"]><r/>)", "<r/>"},
-        {"\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]><!DOCTYPE r [\">\"]>\n<r/>",
+        {R"(<!DOCTYPE a [<!ENTITY e ">">]><!DOCTYPE b [<!ENTITY e ">">]><r/>)", "<r/>"},
+        {"\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]><!DOCTYPE r [<!ENTITY e \">\">]>\n<r/>",
          "\xEF\xBB\xBF <?xml version='1.0'?>\n<!-- c --><!x>t<![CDATA[c]]>\n<r/>"},
-        {R"(<!DOCTYPE r [">"]>)", ""},
-        {"\xEF\xBB\xBFt<!DOCTYPE r [\">\"]> \n", "\xEF\xBB\xBFt \n"},
-        // The text ends before the grammar's end: tinyxml2's end stands.
-        {R"(<!DOCTYPE r [">"<r/>)", R"(<!DOCTYPE r [">"<r/>)"},
-        {R"(<!DOCTYPE r "a><r/>)", R"(<!DOCTYPE r "a><r/>)"},
+        {R"(<!DOCTYPE r [<!ENTITY e ">">]>)", ""},
+        {"\xEF\xBB\xBFt<!DOCTYPE r [<!ENTITY e \">\">]> \n", "\xEF\xBB\xBFt \n"},
+        // The grammar's end is the first '>'.
+        {"<!DOCTYPE r><r/>", "<!DOCTYPE r><r/>"},
+        {"<!DOCTYPE r [ ]><r/>", "<!DOCTYPE r [ ]><r/>"},
+        {"<!DOCTYPE r SYSTEM 's'><r/>", "<!DOCTYPE r SYSTEM 's'><r/>"},
+        // Not the grammar's shape: a literal without its keyword, in the
+        // subset or after it, a keyword without its literals or whitespace,
+        // no name, no whitespace after the name, anything else in the subset.
+        {R"(<!DOCTYPE x "a><r>1</r><q/>"><s/>)", R"(<!DOCTYPE x "a><r>1</r><q/>"><s/>)"},
+        {R"(<!DOCTYPE"><"></g>)", R"(<!DOCTYPE"><"></g>)"},
+        {R"(<!DOCTYPE r [ "]" ]><r/>)", R"(<!DOCTYPE r [ "]" ]><r/>)"},
+        {R"(<!DOCTYPE r ["]>"]><r/>)", R"(<!DOCTYPE r ["]>"]><r/>)"},
+        {R"(<!DOCTYPE r [<!ENTITY e ">">] "x"><r/>)", R"(<!DOCTYPE r [<!ENTITY e ">">] "x"><r/>)"},
+        {R"(<!DOCTYPE r SYSTEM [<!ENTITY e ">">]><r/>)", R"(<!DOCTYPE r SYSTEM [<!ENTITY e ">">]><r/>)"},
+        {R"(<!DOCTYPE r SYSTEM"s>"><r/>)", R"(<!DOCTYPE r SYSTEM"s>"><r/>)"},
+        {R"(<!DOCTYPE r PUBLIC "p>"><r/>)", R"(<!DOCTYPE r PUBLIC "p>"><r/>)"},
+        {R"(<!DOCTYPE r PUBLIC "p""s>"><r/>)", R"(<!DOCTYPE r PUBLIC "p""s>"><r/>)"},
+        {R"(<!DOCTYPE r SYSTEMS "s>"><r/>)", R"(<!DOCTYPE r SYSTEMS "s>"><r/>)"},
+        {R"(<!DOCTYPE [<!ENTITY e ">">]><r/>)", R"(<!DOCTYPE [<!ENTITY e ">">]><r/>)"},
+        {R"(<!DOCTYPEr[<!ENTITY e ">">]><r/>)", R"(<!DOCTYPEr[<!ENTITY e ">">]><r/>)"},
+        {R"(<!DOCTYPE r"s>"><r/>)", R"(<!DOCTYPE r"s>"><r/>)"},
+        {R"(<!DOCTYPE r [<!ENTITYe ">">]><r/>)", R"(<!DOCTYPE r [<!ENTITYe ">">]><r/>)"},
+        {R"(<!DOCTYPE r [<!FOO e ">">]><r/>)", R"(<!DOCTYPE r [<!FOO e ">">]><r/>)"},
+        {R"(<!DOCTYPE r [<![INCLUDE[<!ENTITY e ">">]]>]><r/>)", R"(<!DOCTYPE r [<![INCLUDE[<!ENTITY e ">">]]>]><r/>)"},
+        {R"(<!DOCTYPE r [% p; <!ENTITY e ">">]><r/>)", R"(<!DOCTYPE r [% p; <!ENTITY e ">">]><r/>)"},
+        {R"(<!DOCTYPE r [%p <!ENTITY e ">">]><r/>)", R"(<!DOCTYPE r [%p <!ENTITY e ">">]><r/>)"},
+        {R"(<!DOCTYPE r [x<!ENTITY e ">">]><r/>)", R"(<!DOCTYPE r [x<!ENTITY e ">">]><r/>)"},
+        // The text ends before the grammar's end.
+        {R"(<!DOCTYPE r [<!ENTITY e ">"<r/>)", R"(<!DOCTYPE r [<!ENTITY e ">"<r/>)"},
+        {R"(<!DOCTYPE r SYSTEM "a><r/>)", R"(<!DOCTYPE r SYSTEM "a><r/>)"},
         {"<!DOCTYPE r [<!-- ]><r/>", "<!DOCTYPE r [<!-- ]><r/>"},
         {"<!DOCTYPE r [<? ]><r/>", "<!DOCTYPE r [<? ]><r/>"},
-        {"<!DOCTYPE r [\">\"]", "<!DOCTYPE r [\">\"]"},
+        {R"(<!DOCTYPE r [<!ENTITY e ">">])", R"(<!DOCTYPE r [<!ENTITY e ">">])"},
         // Not a document type declaration in front of the first element.
-        {R"(<!doctype r [">"]><r/>)", R"(<!doctype r [">"]><r/>)"},
-        {R"(<r/><!DOCTYPE r [">"]>)", R"(<r/><!DOCTYPE r [">"]>)"},
-        {R"(<r><!DOCTYPE r [">"]></r>)", R"(<r><!DOCTYPE r [">"]></r>)"},
-        {R"(</x><!DOCTYPE r [">"]><r/>)", R"(</x><!DOCTYPE r [">"]><r/>)"},
-        {R"(<!-- <!DOCTYPE r [">"]> --><r/>)", R"(<!-- <!DOCTYPE r [">"]> --><r/>)"},
-        {R"(<?pi <!DOCTYPE r [">"]> ?><r/>)", R"(<?pi <!DOCTYPE r [">"]> ?><r/>)"},
-        {R"(<![CDATA[<!DOCTYPE r [">"]>]]><r/>)", R"(<![CDATA[<!DOCTYPE r [">"]>]]><r/>)"},
-        {R"(<!x [">"]><r/>)", R"(<!x [">"]><r/>)"},
-        {R"(<!-- never closed <!DOCTYPE r [">"]><r/>)", R"(<!-- never closed <!DOCTYPE r [">"]><r/>)"},
+        {R"(<!doctype r [<!ENTITY e ">">]><r/>)", R"(<!doctype r [<!ENTITY e ">">]><r/>)"},
+        {R"(<r/><!DOCTYPE r [<!ENTITY e ">">]>)", R"(<r/><!DOCTYPE r [<!ENTITY e ">">]>)"},
+        {R"(<r><!DOCTYPE r [<!ENTITY e ">">]></r>)", R"(<r><!DOCTYPE r [<!ENTITY e ">">]></r>)"},
+        {R"(</x><!DOCTYPE r [<!ENTITY e ">">]><r/>)", R"(</x><!DOCTYPE r [<!ENTITY e ">">]><r/>)"},
+        {R"(<!-- <!DOCTYPE r [<!ENTITY e ">">]> --><r/>)", R"(<!-- <!DOCTYPE r [<!ENTITY e ">">]> --><r/>)"},
+        {R"(<?pi <!DOCTYPE r [<!ENTITY e ">">]> ?><r/>)", R"(<?pi <!DOCTYPE r [<!ENTITY e ">">]> ?><r/>)"},
+        {R"(<![CDATA[<!DOCTYPE r [<!ENTITY e ">">]>]]><r/>)", R"(<![CDATA[<!DOCTYPE r [<!ENTITY e ">">]>]]><r/>)"},
+        {R"(<!x [<!ENTITY e ">">]><r/>)", R"(<!x [<!ENTITY e ">">]><r/>)"},
+        {R"(<!-- never closed <!DOCTYPE r [<!ENTITY e ">">]><r/>)",
+         R"(<!-- never closed <!DOCTYPE r [<!ENTITY e ">">]><r/>)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CutDocTypes(c.text), c.replaced) << testing::PrintToString(c.text);
@@ -156,6 +189,60 @@ TEST(ReadOracleDocTypeRule, DeclarationWithAnAngleBracketInItsSubsetReadsTheElem
     EXPECT_EQ(parser.GetXml(), "<r>text</r>\n");
 }
 
+// Damaged declarations, whose quotes no longer pair as they did, end at their
+// first '>' and read as tinyxml2 reads them, where a rule that takes a
+// literal wherever it starts swallows elements. The catalog lost three
+// bytes: the closing quotes of its public identifier and of a systemId, and
+// a letter of its end tag. tinyxml2 refuses it; such a rule read it as its
+// last <public/> alone.
+TEST(ReadOracleDocTypeRule, DamagedDeclarationsReadAsTinyxml2ReadsThem) {
+    const std::string strCatalog =
+        "<?xml version='1.0'?>\n"
+        "<!DOCTYPE catalog PUBLIC \"-//OASIS//DTD Entity Resolution XML Catalog V1.0//EN\"\n"
+        "    \"http://www.oasis-open.org/committees/entity/release/1.0/catalog.dtd\">\n"
+        "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\" prefer=\"public\">\n"
+        "<public publicId=\"-//OASIS//DTD DocBook XML V4.5//EN\"\n"
+        "        uri=\"docbookx.dtd\"/>\n"
+        "<system systemId=\"http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd\"\n"
+        "        uri=\"docbookx.dtd\"/>\n"
+        "<public publicId=\"-//OASIS//ENTITIES DocBook Notations V4.5//EN\"\n"
+        "        uri=\"dbnotnx.mod\"/>\n"
+        "<!-- End of catalog data -->\n"
+        "</catalog>\n";
+    std::string strDamaged = strCatalog;
+    strDamaged.erase(strDamaged.find("</catalog>") + 6, 1);
+    strDamaged.erase(strDamaged.find("xml/4.5/docbookx.dtd\"") + 20, 1);
+    strDamaged.erase(strDamaged.find("V1.0//EN\"") + 8, 1);
+    ASSERT_EQ(strDamaged.size(), strCatalog.size() - 3);
+    struct Case {
+        std::string text;
+        int nResult;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {R"(<!DOCTYPE x "a><r>1</r><q/>"><s/>)", 1, "<r>1</r>\n"},
+        {R"(<!DOCTYPE"><"></g>)", 0, ""},
+        {strDamaged, 0, ""},
+        {strCatalog, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CutDocTypes(c.text), c.text);
+        tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+        EXPECT_EQ(doc.Parse(c.text.data(), c.text.size()) == tinyxml2::XML_SUCCESS, c.nResult == 1);
+        KQ::KQ_GXMLParser parser;
+        EXPECT_EQ(parser.Parser(c.text), c.nResult);
+        if (!c.printed.empty()) {
+            EXPECT_EQ(parser.GetXml(), c.printed);
+        }
+    }
+    ExpectSameReading({cases[0].text, cases[1].text, cases[2].text, cases[3].text});
+    KQ::KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser(strCatalog), 1);
+    EXPECT_EQ(parser.GetRootElement()->GetElementName(), "catalog");
+    EXPECT_NE(parser.GetRootElement()->FindChildElement("system"), nullptr);
+}
+
 TEST(ReadOracle, DocumentTypeDeclarations) {
     const std::vector<std::string> declarations = {
         "<!DOCTYPE r>",
@@ -165,6 +252,13 @@ TEST(ReadOracle, DocumentTypeDeclarations) {
         "<!DOCTYPE r [<!ENTITY e \"<t>&#xA;</t>\">]>",
         "<!DOCTYPE r [\n  <!ELEMENT r (#PCDATA)>\n  <!ATTLIST r a CDATA \"x>y\">\n]>",
         "<!DOCTYPE r [<!-- > ] --><?pi > ] ?>]>",
+        "<!DOCTYPE r [<!--a--><!--b-->]>",
+        "<!DOCTYPE r [<!-->-->]>",
+        "<!DOCTYPE r [<!-->]>",
+        "<!DOCTYPE r PUBLIC 'p>' \"s\" [ %e; <!NOTATION n SYSTEM 'n>'> ]>",
+        "<!DOCTYPE r [<!ENTITY e \">\"> x]>",
+        "<!DOCTYPE r \"a>\">",
+        "<!DOCTYPE\"><\">",
         "<!DOCTYPE r [ ]>",
         "<!DOCTYPE r [ \"]>\" ]>",
         "<!DOCTYPE r [<!ENTITY e 'x'>] >",
@@ -853,6 +947,50 @@ TEST(ReadOracle, ManyAttributes) {
     EXPECT_GT(tally.nRefused, 10);
 }
 
+// Names that the reader's hash puts into one slot of any table of up to 4096
+// slots, so that a tag of them runs out of its probe budget and the names
+// are sorted: the repeat reported must still be the first in the text, not
+// the first in sorted order nor a later one of a name used three times.
+TEST(ReadOracle, RepeatedNamesFoundBySorting) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; names.size() < 64; ++i) {
+        std::string strName = "c" + std::to_string(i);
+        if ((ReadNameHash(strName) & 4095) == (ReadNameHash("c0") & 4095)) {
+            names.push_back(std::move(strName));
+        }
+    }
+    std::string strTag = "<r";
+    for (const std::string& strName : names) {
+        strTag += " " + strName + "='1'";
+    }
+    // names[2] again at the first repeat, and once more; names[1] and
+    // names[0] (sorted in front of it) later.
+    const std::string strRepeatAt = strTag + " " + names[2] + "='2'";
+    const std::string strRepeated = strRepeatAt + " " + names[2] + "='3' " + names[1] + "='2' " + names[0] + "='2'/>";
+    KQ::KQ_GXMLParser parser;
+    EXPECT_EQ(parser.Parser(strRepeated), 0);
+    EXPECT_EQ(parser.GetErrorCode(), KQ::XmlError::RepeatedAttribute);
+    EXPECT_EQ(parser.GetErrorOffset(), strRepeatAt.size() - names[2].size() - 4);
+    EXPECT_EQ(parser.Parser(strTag + "/>"), 1);
+    ExpectSameReading({strRepeated, strTag + "/>", strTag + " " + names[63] + "='2'/>"});
+}
+
+// A text that ends in the middle of "/>": the byte after the text is never
+// read, whatever it is.
+TEST(ReadOracle, TextEndingInASlash) {
+    for (const std::string text : {"<r/>", "<r a='1'/>", "<r><c/></r>"}) {
+        const std::string_view cut(text.data(), text.find("/>") + 1);
+        KQ::KQ_GXMLParser parser;
+        zrReadFault fault;
+        std::string strConverted;
+        EXPECT_EQ(
+            ReadXmlText(cut, 0, nullptr, static_cast<zrXmlElement&>(*parser.GetRootElement()), fault, strConverted), 0)
+            << cut;
+        EXPECT_EQ(fault.code, KQ::XmlError::MalformedTag) << cut;
+    }
+    ExpectSameReading({"<r/", "<r a='1'/", "<r><c/"});
+}
+
 // Random texts full of tags of many attributes: names from a few spellings,
 // sometimes used twice near or far; values with references, both quotes, '>'
 // and CR/LF; no whitespace between attributes now and then; broken
@@ -972,7 +1110,8 @@ private:
     // marks and document type declarations in front of the first element.
     std::string Misc() {
         return Pick({"<!-- c -->", "<!---->", "<?pi x?>", " ", "\r\n", "<!-- - -->", "<![CDATA[x]]>", "<!x>", "t",
-                     "\xEF\xBB\xBF", "<!DOCTYPE r [\">\"]>", "<!DOCTYPE r>"});
+                     "\xEF\xBB\xBF", "<!DOCTYPE r [\">\"]>", "<!DOCTYPE r [<!ATTLIST r a CDATA '>'>]>",
+                     "<!DOCTYPE r>"});
     }
 
     void Element(std::string& text, int nDepth) {
@@ -1026,6 +1165,133 @@ private:
     std::mt19937 m_random;
 };
 
+// Texts of document type declarations one after another, made by the
+// grammar and then damaged: a byte dropped, doubled or replaced by one that
+// matters to the grammar. Their literals, comments and instructions hold
+// '>', quotes and whole declarations, so that declarations start inside what
+// the grammar read for the ones before them, often many times over, and the
+// rule's remembered searches and places are met from every side.
+class DocTypeMaker {
+public:
+    explicit DocTypeMaker(std::uint32_t nStart) : m_random(nStart) {}
+
+    std::string Make() {
+        std::string text;
+        if (Between(0, 2) == 0) {
+            // One declaration, or the start of one, many times over.
+            const std::string strUnit =
+                Between(0, 1) == 0 ? Declaration().substr(0, static_cast<std::size_t>(Between(10, 40)))
+                                   : Pick({"<!DOCTYPE r [<!-- > ", "<!DOCTYPE r [<? > ", "<!DOCTYPE r SYSTEM \"a> ",
+                                           "<!DOCTYPE r [<!ENTITY e '> ", "<!DOCTYPE r [<!ENTITY e \"'> ",
+                                           "<!DOCTYPE r PUBLIC 'a> ", "<!DOCTYPE r [<!ATTLIST r a '>' "});
+            for (int i = Between(2, 40); i > 0; --i) {
+                text += strUnit;
+            }
+        }
+        for (int i = Between(1, 6); i > 0; --i) {
+            text += Declaration();
+            text += Pick({"", "", " ", "t", "<!-- c -->", "<!x>"});
+        }
+        text += Pick({"<r/>", "<r/>", "", "<r>x</r>"});
+        for (int i = Between(0, 3); i > 0 && !text.empty(); --i) {
+            const std::size_t nAt = static_cast<std::size_t>(Between(0, static_cast<int>(text.size()) - 1));
+            switch (Between(0, 2)) {
+                case 0: text.erase(nAt, 1); break;
+                case 1: text.insert(nAt, 1, text[nAt]); break;
+                default: text[nAt] = Pick({"<", ">", "'", "\"", "[", "]", "-", "?", "%", ";", " ", "x"})[0]; break;
+            }
+        }
+        return text;
+    }
+
+private:
+    std::string Declaration() {
+        std::string text = "<!DOCTYPE" + Pick({" ", "\n", " "}) + Pick({"r", "a:b", "r"});
+        switch (Between(0, 3)) {
+            case 0: text += " SYSTEM " + Literal(); break;
+            case 1: text += " PUBLIC " + Literal() + " " + Literal(); break;
+            default: break;
+        }
+        if (Between(0, 3) > 0) {
+            text += Pick({"", " "}) + "[";
+            for (int i = Between(0, 4); i > 0; --i) {
+                text += Item();
+            }
+            text += "]" + Pick({"", " "});
+        }
+        return text + ">";
+    }
+
+    std::string Item() {
+        switch (Between(0, 5)) {
+            case 0: return "<!--" + Content() + "-->";
+            case 1: return "<?p" + Content() + "?>";
+            case 2: return Pick({" ", "\n", "%e;"});
+            default: {
+                std::string text = Pick({"<!ENTITY e ", "<!ATTLIST r a CDATA ", "<!ELEMENT r ", "<!NOTATION n "});
+                for (int i = Between(0, 2); i > 0; --i) {
+                    text += Pick({"x ", "(a|b) "}) + Literal();
+                }
+                return text + ">";
+            }
+        }
+    }
+
+    std::string Literal() {
+        const std::string quote = Pick({"\"", "'"});
+        std::string text = Content();
+        for (char& c : text) {
+            if (c == quote[0]) {
+                c = 'q';
+            }
+        }
+        return quote + text + quote;
+    }
+
+    std::string Content() {
+        std::string text;
+        for (int i = Between(0, 3); i > 0; --i) {
+            text += Pick({"x", ">", "'", "\"", "]", "<!--", "-->", "?>", "<!DOCTYPE r [", "<!DOCTYPE r SYSTEM '",
+                          "<!ENTITY e '", "<r/>", m_strLong});
+        }
+        return text;
+    }
+
+    std::string Pick(const std::vector<std::string>& choices) {
+        return choices[static_cast<std::size_t>(Between(0, static_cast<int>(choices.size()) - 1))];
+    }
+    int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
+
+    std::mt19937 m_random;
+    // Longer than the gaps the rule's searches do not keep.
+    const std::string m_strLong = std::string(70, 'x') + " ";
+};
+
+// The rule with its remembered searches against the plain transcription of
+// the grammar, asked for the declarations of each text as the reader asks:
+// each one at or after the end of the one before, by the grammar where it
+// has one, or else at its first '>'.
+TEST(ReadOracleDocTypeRule, RememberingRuleAgreesWithThePlainGrammar) {
+    DocTypeMaker maker(2027);
+    int nCut = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = maker.Make();
+        zrDocTypeRule rule(text.data(), text.data() + text.size());
+        for (std::size_t p = text.find("<!DOCTYPE"); p != std::string::npos; p = text.find("<!DOCTYPE", p)) {
+            const char* pEnd = rule.End(text.data() + p);
+            const std::size_t nGrammar = read_reference::DocTypeGrammarEnd(text, p);
+            ASSERT_EQ(pEnd == nullptr ? std::string::npos : static_cast<std::size_t>(pEnd - text.data()) + 1, nGrammar)
+                << testing::PrintToString(text) << " at " << p;
+            const std::size_t nFirst = text.find('>', p);
+            if (nGrammar != std::string::npos && nGrammar != nFirst + 1) {
+                ++nCut;
+            }
+            p = nGrammar != std::string::npos ? nGrammar : nFirst == std::string::npos ? text.size() : nFirst + 1;
+        }
+    }
+    EXPECT_GT(nCut, 1000);
+}
+
 template <class Maker>
 std::vector<std::string> Made(Maker maker, int nTexts) {
     std::vector<std::string> texts;
@@ -1044,6 +1310,9 @@ TEST(ReadOracle, RandomTexts) {
     const Tally documents = ExpectSameReading(Made(DocumentMaker(7), 3000), Source::StringOnly);
     EXPECT_GT(documents.nAccepted, 500);
     EXPECT_GT(documents.nRefused, 500);
+    const Tally declarations = ExpectSameReading(Made(DocTypeMaker(27), 3000), Source::StringOnly);
+    EXPECT_GT(declarations.nAccepted, 500);
+    EXPECT_GT(declarations.nRefused, 500);
 }
 
 TEST(HeavyReadOracle, ManyMoreRandomTexts) {
@@ -1052,6 +1321,7 @@ TEST(HeavyReadOracle, ManyMoreRandomTexts) {
         ExpectSameReading(Made(read_texts::TextMaker(nSeed), 10000), Source::StringOnly);
         ExpectSameReading(Made(WideMaker(nSeed), 2000), Source::StringOnly);
         ExpectSameReading(Made(DocumentMaker(nSeed), 10000), Source::StringOnly);
+        ExpectSameReading(Made(DocTypeMaker(nSeed), 10000), Source::StringOnly);
     }
 }
 

@@ -14,10 +14,11 @@
 //   (wide_text.h), and refused when one of its units is malformed;
 // - the text ends at its first zero byte;
 // - a text of only whitespace and a UTF-8 byte-order mark is refused;
-// - a document type declaration in front of the first element ends where the
-//   XML grammar ends it, where tinyxml2 ends it at its first '>' (which cuts
-//   an internal subset holding a '>' in two): such a declaration is cut out,
-//   and the rest reads as tinyxml2 reads it.
+// - a document type declaration in front of the first element that has the
+//   XML grammar's shape ends where that grammar ends it, where tinyxml2 ends
+//   it at its first '>' (which cuts an internal subset or a literal holding a
+//   '>' in two): such a declaration is cut out, and the rest reads as
+//   tinyxml2 reads it. Any other declaration ends at its first '>' in both.
 #ifndef KQ_TESTS_READ_REFERENCE_H
 #define KQ_TESTS_READ_REFERENCE_H
 
@@ -47,35 +48,122 @@ inline std::size_t PastEnd(std::string_view text, std::size_t nFrom, std::string
     return nAt == kNotFound ? kNotFound : nAt + close.size();
 }
 
-// One past the '>' that ends, by the XML grammar, the document type
-// declaration that starts at nStart: quoted literals are skipped whole
-// wherever they start, '[' opens the internal subset, inside which literals,
-// comments and processing instructions are skipped whole and ']' closes it,
-// and the next '>' then ends the declaration. kNotFound when the text ends
-// first.
-inline std::size_t DocTypeGrammarEnd(std::string_view text, std::size_t nStart) {
-    std::size_t p = nStart + std::string_view("<!DOCTYPE").size();
-    bool bSubset = false;
-    while (p != kNotFound && p < text.size()) {
-        const char c = text[p];
-        if (c == '"' || c == '\'') {
-            p = PastEnd(text, p + 1, std::string_view(&c, 1));
-        } else if (!bSubset && c == '>') {
-            return p + 1;
-        } else if (!bSubset && c == '[') {
-            bSubset = true;
-            ++p;
-        } else if (bSubset && text.compare(p, 4, "<!--") == 0) {
-            p = PastEnd(text, p + 4, "-->");
-        } else if (bSubset && text.compare(p, 2, "<?") == 0) {
-            p = PastEnd(text, p + 2, "?>");
-        } else if (bSubset && c == ']') {
-            return PastEnd(text, p + 1, ">");
-        } else {
-            ++p;
+// The document type declaration's grammar, read plainly: each function takes
+// the position where its part starts and gives the one after it, kNotFound
+// when the part is not there.
+namespace doctype_grammar {
+
+inline bool IsNameStart(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+inline bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// Zero or more whitespace bytes.
+inline std::size_t Spaces(std::string_view text, std::size_t p) {
+    while (p < text.size() && IsSpace(text[p])) {
+        ++p;
+    }
+    return p;
+}
+
+// One or more.
+inline std::size_t Space(std::string_view text, std::size_t p) {
+    const std::size_t q = Spaces(text, p);
+    return q == p ? kNotFound : q;
+}
+
+inline std::size_t Name(std::string_view text, std::size_t p) {
+    if (p == kNotFound || p >= text.size() || !IsNameStart(text[p])) {
+        return kNotFound;
+    }
+    do {
+        ++p;
+    } while (p < text.size() && IsNameChar(text[p]));
+    return p;
+}
+
+inline std::size_t Word(std::string_view text, std::size_t p, std::string_view word) {
+    return p != kNotFound && text.compare(p, word.size(), word) == 0 ? p + word.size() : kNotFound;
+}
+
+inline std::size_t Literal(std::string_view text, std::size_t p) {
+    if (p == kNotFound || p >= text.size() || (text[p] != '"' && text[p] != '\'')) {
+        return kNotFound;
+    }
+    return PastEnd(text, p + 1, text.substr(p, 1));
+}
+
+// A markup declaration: its keyword, whitespace, then anything up to a '>'
+// that is not inside a quoted literal.
+inline std::size_t MarkupDeclaration(std::string_view text, std::size_t p) {
+    for (std::string_view keyword : {"<!ELEMENT", "<!ATTLIST", "<!ENTITY", "<!NOTATION"}) {
+        std::size_t q = Space(text, Word(text, p, keyword));
+        if (q == kNotFound) {
+            continue;
         }
+        while (q < text.size() && text[q] != '>') {
+            q = text[q] == '"' || text[q] == '\'' ? Literal(text, q) : q + 1;
+            if (q == kNotFound) {
+                return kNotFound;
+            }
+        }
+        return q < text.size() ? q + 1 : kNotFound;
     }
     return kNotFound;
+}
+
+// The internal subset's items up to and past its ']'.
+inline std::size_t Subset(std::string_view text, std::size_t p) {
+    for (;;) {
+        p = Spaces(text, p);
+        if (p >= text.size()) {
+            return kNotFound;
+        }
+        if (text[p] == ']') {
+            return p + 1;
+        }
+        if (text[p] == '%') {
+            p = Word(text, Name(text, p + 1), ";");
+        } else if (text.compare(p, 4, "<!--") == 0) {
+            p = PastEnd(text, p + 4, "-->");
+        } else if (text.compare(p, 2, "<?") == 0) {
+            p = PastEnd(text, p + 2, "?>");
+        } else {
+            p = MarkupDeclaration(text, p);
+        }
+        if (p == kNotFound) {
+            return kNotFound;
+        }
+    }
+}
+
+}  // namespace doctype_grammar
+
+// One past the '>' that ends, by the XML grammar, the document type
+// declaration that starts at nStart:
+//   "<!DOCTYPE" S Name (S "SYSTEM" S Literal | S "PUBLIC" S Literal S Literal)? S?
+//       ("[" Subset "]" S?)? ">"
+// kNotFound when the text from nStart does not have that shape.
+inline std::size_t DocTypeGrammarEnd(std::string_view text, std::size_t nStart) {
+    using namespace doctype_grammar;
+    std::size_t p = Name(text, Space(text, Word(text, nStart, "<!DOCTYPE")));
+    if (p == kNotFound) {
+        return kNotFound;
+    }
+    const std::size_t nSpace = Space(text, p);
+    const std::size_t nSystem = Literal(text, Space(text, Word(text, nSpace, "SYSTEM")));
+    const std::size_t nPublic = Literal(text, Space(text, Literal(text, Space(text, Word(text, nSpace, "PUBLIC")))));
+    p = Spaces(text, nSystem != kNotFound ? nSystem : nPublic != kNotFound ? nPublic : p);
+    if (p < text.size() && text[p] == '[') {
+        p = Subset(text, p + 1);
+        if (p == kNotFound) {
+            return kNotFound;
+        }
+        p = Spaces(text, p);
+    }
+    return p < text.size() && text[p] == '>' ? p + 1 : kNotFound;
 }
 
 // The text with every document type declaration in front of the first

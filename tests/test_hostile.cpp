@@ -210,6 +210,53 @@ TEST(HostileCost, TextsQuadraticForTinyxml2ReadWhole) {
     }
 }
 
+// Document type declarations one after another in front of the element, each
+// beginning inside what the grammar read for the one before: a search for the
+// end of a subset, a literal, a comment or an instruction that finds none, or
+// finds it far away, would be made again for each of them. Each declaration
+// ends at its first '>' as in tinyxml2, and the element after them is read.
+void ExpectDeclarationsReadAsTinyxml2(std::size_t nBytes) {
+    struct Family {
+        std::string strRepeated;
+        std::string strTail;
+    };
+    const Family families[] = {
+        {"<!DOCTYPE [>", ""},
+        {"<!DOCTYPE[>", ""},
+        {"<!DOCTYPE ['>", ""},
+        {"<!DOCTYPE [\">", ""},
+        {"<!DOCTYPE [<!-->", ""},
+        {"<!DOCTYPE [<?>", ""},
+        {"<!DOCTYPE r [<!-- >", ""},
+        {"<!DOCTYPE r [<? >", ""},
+        {"<!DOCTYPE r SYSTEM \"a>", ""},
+        {"<!DOCTYPE r [<!ENTITY e '>", ""},
+        // Every comment ends at the one "-->" at the end; a subset after it
+        // ends badly.
+        {"<!DOCTYPE r [<!-- > ", "--> <!-- x -->@"},
+        {"<!DOCTYPE r [<!ENTITY e '><!ENTITY e \"'> ", "]@"},
+        // Every comment ends at the same "-->", after which each
+        // declaration would read the same long subset again.
+        {"<!DOCTYPE r [<!-- > ", "-->" + std::string(nBytes / 20, ' ') + "%e;@"},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.strRepeated);
+        std::string strXml;
+        strXml.reserve(nBytes + 64);
+        while (strXml.size() < nBytes) {
+            strXml += family.strRepeated;
+        }
+        strXml += family.strTail + "<r/>";
+        KQ::KQ_GXMLParser parser;
+        ASSERT_EQ(parser.Parser(strXml), 1);
+        EXPECT_EQ(parser.GetXml(), "<r/>\n");
+    }
+}
+
+TEST(HostileCost, DocumentTypeDeclarationsReadIntoOneAnother) { ExpectDeclarationsReadAsTinyxml2(1 << 20); }
+
+TEST(HeavyHostileCost, DocumentTypeDeclarationsReadIntoOneAnother) { ExpectDeclarationsReadAsTinyxml2(10 << 20); }
+
 // Bytes are taken as they are: broken UTF-8 passes through names, texts and
 // attribute values unchanged, and prints back byte for byte.
 TEST(HostileBytes, InvalidUtf8PassesThroughUnchanged) {

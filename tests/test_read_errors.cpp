@@ -45,6 +45,8 @@ const Refusal kRefusals[] = {
     {"mark and whitespace", " \xEF\xBB\xBF\n", XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
     {"UTF-16 mark alone", "\xFF\xFE", XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
     {"UTF-32 mark and whitespace", Widen(" \n", WideForm::Utf32BE), XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
+    {"UTF-32 LE mark alone", std::string("\xFF\xFE\0\0", 4), XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
+    {"UTF-32 BE mark alone", std::string("\0\0\xFE\xFF", 4), XmlError::EmptyText, 0, 0, 0, 0, kEmpty},
     // UTF-16 and UTF-32: offsets in bytes, columns in code units.
     {"UTF-16 LE cut off", std::string("\xFF\xFE<\0r\0/\0>\0\n", 11), XmlError::MalformedEncoding, 1, 6, 10, 0,
      "line 1, column 6: " + kEncoding},

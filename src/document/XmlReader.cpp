@@ -18,11 +18,13 @@
 //  - an end tag at the top ends the reading there, successfully;
 //  - an element with content may be nested at most kMaxReadDepth deep.
 // The one deliberate difference: a document type declaration in front of the
-// first element ends where XML ends it, not at the first '>' inside one of
-// its quoted literals (see DeclarationEnd).
+// first element that has the XML grammar's shape ends where that grammar
+// ends it, not at a first '>' inside one of its quoted literals or
+// elsewhere in its internal subset (see ReadMarkup and zrDocTypeRule).
 //
 // Nothing here recurses, and every search runs forward from where the last
-// one stopped, so reading costs time linear in the text whatever it holds.
+// one stopped (zrDocTypeRule remembers what its own searches found), so
+// reading costs time linear in the text whatever it holds.
 #include "XmlReader.h"
 
 #include "TextEncoding.h"
@@ -36,36 +38,12 @@
 #include <utility>
 #include <vector>
 
+#include "DocTypeRule.h"
+#include "XmlChars.h"
+
 using KQ::XmlError;
 
 namespace {
-
-enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
-
-// Whitespace is ASCII only (tinyxml2 takes a byte with its high bit set as
-// part of a UTF-8 sequence, never as space); a name starts with a letter,
-// '_', ':' or any byte from 0x80 and continues with those, digits, '.' and
-// '-'.
-constexpr std::array<unsigned char, 256> MakeClasses() {
-    std::array<unsigned char, 256> classes{};
-    for (int c = 0; c < 256; ++c) {
-        unsigned char k = 0;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-            k |= kSpace;
-        }
-        if (c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':') {
-            k |= kNameStart | kNameChar;
-        }
-        if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-            k |= kNameChar;
-        }
-        classes[static_cast<std::size_t>(c)] = k;
-    }
-    return classes;
-}
-constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
-
-inline bool Is(char c, CharClass k) { return (kClasses[static_cast<unsigned char>(c)] & k) != 0; }
 
 // Decodes values as tinyxml2 does when their text is first asked for.
 class ValueDecoder {
@@ -292,11 +270,22 @@ public:
         return 1;
     }
 
-    bool HasTop() const { return m_bTopSeen; }
+    bool HasTop() const { return m_Phase == Phase::kTopElement; }
     bool TopHasValue() const { return m_bTopValue; }
     zrXmlElement& Staged() { return m_Staged; }
 
 private:
+    // How far the reading of the top level has come. The phases follow one
+    // another in this order, except that kNodes and kText alternate.
+    enum class Phase {
+        kStart,         // nothing read but whitespace
+        kMarked,        // a byte-order mark, and nothing else
+        kDeclarations,  // declarations ("<?...?>"), and nothing else
+        kNodes,         // other nodes, but no element
+        kText,          // as kNodes, the last node being text that a declaration cut out would continue
+        kTopElement,    // the top element
+    };
+
     // An element whose end tag has not been read yet.
     struct Open {
         zrXmlElement* pElement;  // null for an element that is not imported
@@ -350,7 +339,9 @@ private:
     bool NoteNode() {
         Open* pOpen = Current();
         if (pOpen == nullptr) {
-            m_bOnlyDeclarations = false;
+            if (m_Phase < Phase::kNodes) {
+                m_Phase = Phase::kNodes;
+            }
             return false;
         }
         const bool bFirst = !pOpen->bFirstNodeSeen && pOpen->pElement != nullptr;
@@ -370,56 +361,67 @@ private:
     // next one starts, or null when reading ended, well or not.
     const char* ReadNode(const char* pNode) {
         const char* p = SkipSpace(pNode);
-        const bool bTextBefore = m_bTextOpen;
-        m_bTextOpen = false;
+        const bool bTextBefore = m_Phase == Phase::kText;
+        if (bTextBefore) {
+            m_Phase = Phase::kNodes;
+        }
         if (p == m_pEnd) {
             if (m_nDepth > 0) {
                 return RefuseUnclosed();
             }
             // Whitespace and a byte-order mark alone are an empty text.
-            return m_bAnyNode ? nullptr : Refuse(XmlError::EmptyText, p);
+            return m_Phase > Phase::kMarked ? nullptr : Refuse(XmlError::EmptyText, p);
         }
         // One mark is skipped in front of everything else.
-        if (!m_bAnyNode && !m_bMarkSeen && StartsWith(p, "\xEF\xBB\xBF")) {
-            m_bMarkSeen = true;
+        if (m_Phase == Phase::kStart && StartsWith(p, "\xEF\xBB\xBF")) {
+            m_Phase = Phase::kMarked;
             return p + 3;
         }
-        if (StartsWith(p, "<!") && !StartsWith(p, "<!--") && !StartsWith(p, "<![CDATA[")) {
-            return ReadMarkup(p, bTextBefore);
-        }
-        m_bAnyNode = true;
         if (*p != '<') {
             return ReadText(pNode, p);
+        }
+        if (StartsWith(p, "<!")) {
+            const char c = p + 2 < m_pEnd ? p[2] : '\0';
+            if (c == '-' && StartsWith(p, "<!--")) {
+                return ReadComment(p);
+            }
+            if (c == '[' && StartsWith(p, "<![CDATA[")) {
+                return ReadCData(p);
+            }
+            return ReadMarkup(p, bTextBefore);
         }
         if (StartsWith(p, "<?")) {
             const char* pClose = Find(p + 2, "?>");
             if (pClose == nullptr) {
                 return Refuse(XmlError::UnterminatedDeclaration, p);
             }
-            if (m_nDepth > 0 || !m_bOnlyDeclarations) {
+            if (m_nDepth > 0 || m_Phase > Phase::kDeclarations) {
                 return Refuse(XmlError::MisplacedDeclaration, p);
             }
+            m_Phase = Phase::kDeclarations;
             return pClose + 2;
         }
-        if (StartsWith(p, "<!--")) {
-            const char* pClose = Find(p + 4, "-->");
-            if (pClose == nullptr) {
-                return Refuse(XmlError::UnterminatedComment, p);
-            }
-            NoteNode();
-            return pClose + 3;
-        }
-        if (StartsWith(p, "<![CDATA[")) {
-            const char* pClose = Find(p + 9, "]]>");
-            if (pClose == nullptr) {
-                return Refuse(XmlError::UnterminatedCData, p);
-            }
-            if (NoteNode()) {
-                TakeValue(p + 9, pClose, false);
-            }
-            return pClose + 3;
-        }
         return ReadTag(p);
+    }
+
+    const char* ReadComment(const char* p) {
+        const char* pClose = Find(p + 4, "-->");
+        if (pClose == nullptr) {
+            return Refuse(XmlError::UnterminatedComment, p);
+        }
+        NoteNode();
+        return pClose + 3;
+    }
+
+    const char* ReadCData(const char* p) {
+        const char* pClose = Find(p + 9, "]]>");
+        if (pClose == nullptr) {
+            return Refuse(XmlError::UnterminatedCData, p);
+        }
+        if (NoteNode()) {
+            TakeValue(p + 9, pClose, false);
+        }
+        return pClose + 3;
     }
 
     // Text up to the next '<'; pNode is where the node's whitespace began,
@@ -435,7 +437,9 @@ private:
         if (NoteNode()) {
             TakeValue(pNode, pLess, true);
         }
-        m_bTextOpen = m_nDepth == 0;
+        if (m_nDepth == 0 && m_Phase != Phase::kTopElement) {
+            m_Phase = Phase::kText;
+        }
         return pLess;
     }
 
@@ -448,84 +452,31 @@ private:
 
     // "<!" markup that is neither a comment nor CDATA: a node that runs to
     // the next '>' and that nothing is taken from. A document type
-    // declaration in front of the first element instead runs to its end as
-    // XML defines it, and where that is not its first '>', the text reads as
-    // if the declaration were cut out: it is no node at all, and text in
-    // front of it goes on behind it.
+    // declaration in front of the first element that has the XML grammar's
+    // shape runs to its end by that grammar instead (zrDocTypeRule), and
+    // where that is not its first '>', the text reads as if the declaration
+    // were cut out: it is no node at all, and text in front of it goes on
+    // behind it.
     const char* ReadMarkup(const char* p, bool bTextBefore) {
         const char* pClose = Find(p + 2, '>');
-        if (m_nDepth == 0 && !m_bTopSeen && pClose != nullptr && StartsWith(p, "<!DOCTYPE")) {
-            const char* pEnd = DeclarationEnd(p + 9);
+        if (m_nDepth == 0 && m_Phase != Phase::kTopElement && pClose != nullptr && StartsWith(p, "<!DOCTYPE")) {
+            const char* pEnd = m_DocTypes.End(p);
             if (pEnd != nullptr && pEnd != pClose) {
                 if (bTextBefore) {
                     const char* pLess = Find(pEnd + 1, '<');
                     if (pLess == nullptr || pLess + 1 == m_pEnd) {
                         return Refuse(XmlError::UnterminatedText, pEnd + 1);
                     }
-                    m_bTextOpen = true;
+                    m_Phase = Phase::kText;
                 }
                 return pEnd + 1;
             }
         }
-        m_bAnyNode = true;
         if (pClose == nullptr) {
             return Refuse(XmlError::UnterminatedDocType, p);
         }
         NoteNode();
         return pClose + 1;
-    }
-
-    // The '>' that ends a document type declaration whose name starts at p:
-    // quoted literals are skipped whole wherever they start; '[' opens the
-    // internal subset, in which literals, comments and processing
-    // instructions are skipped whole and ']' closes it; the next '>' then
-    // ends the declaration. Null when the text ends first.
-    const char* DeclarationEnd(const char* p) const {
-        while (p < m_pEnd) {
-            const char c = *p;
-            if (c == '"' || c == '\'') {
-                const char* pQuote = Find(p + 1, c);
-                if (pQuote == nullptr) {
-                    return nullptr;
-                }
-                p = pQuote + 1;
-            } else if (c == '[') {
-                const char* pSubsetEnd = SubsetEnd(p + 1);
-                return pSubsetEnd == nullptr ? nullptr : Find(pSubsetEnd, '>');
-            } else if (c == '>') {
-                return p;
-            } else {
-                ++p;
-            }
-        }
-        return nullptr;
-    }
-
-    // The position after the ']' that closes an internal subset starting at
-    // p, or null.
-    const char* SubsetEnd(const char* p) const {
-        while (p < m_pEnd) {
-            const char c = *p;
-            const char* pSkip;
-            if (c == '"' || c == '\'') {
-                pSkip = Find(p + 1, c);
-                p = pSkip == nullptr ? nullptr : pSkip + 1;
-            } else if (StartsWith(p, "<!--")) {
-                pSkip = Find(p + 4, "-->");
-                p = pSkip == nullptr ? nullptr : pSkip + 3;
-            } else if (StartsWith(p, "<?")) {
-                pSkip = Find(p + 2, "?>");
-                p = pSkip == nullptr ? nullptr : pSkip + 2;
-            } else if (c == ']') {
-                return p + 1;
-            } else {
-                ++p;
-            }
-            if (p == nullptr) {
-                return nullptr;
-            }
-        }
-        return nullptr;
     }
 
     const char* ReadName(const char* p) const {
@@ -645,7 +596,7 @@ private:
         std::size_t nProbes = 4 * n;
         for (std::size_t i = 0; i < n; ++i) {
             const std::string_view name = m_Attributes[i].name;
-            for (std::size_t h = Hash(name) & (nSlots - 1);; h = (h + 1) & (nSlots - 1)) {
+            for (std::size_t h = ReadNameHash(name) & (nSlots - 1);; h = (h + 1) & (nSlots - 1)) {
                 if (m_Slots[h] == kFree) {
                     m_Slots[h] = i;
                     break;
@@ -659,14 +610,6 @@ private:
             }
         }
         return nullptr;
-    }
-
-    static std::size_t Hash(std::string_view name) {
-        std::uint64_t h = 0xcbf29ce484222325u;
-        for (const char c : name) {
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-        }
-        return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
     const char* SortedRepeatedName() {
@@ -712,11 +655,10 @@ private:
         zrXmlElement* pElement = nullptr;
         Open* pParent = Current();
         if (pParent == nullptr) {
-            if (!m_bTopSeen) {
+            if (m_Phase != Phase::kTopElement) {
                 pElement = &m_Staged;
-                m_bTopSeen = true;
+                m_Phase = Phase::kTopElement;
             }
-            m_bOnlyDeclarations = false;
         } else {
             pParent->bFirstNodeSeen = true;
             if (pParent->pElement != nullptr) {
@@ -760,15 +702,9 @@ private:
     zrXmlElement m_Staged;
     std::array<Open, kMaxReadDepth> m_Open{};
     std::size_t m_nDepth = 0;
-    bool m_bTopSeen = false;
+    Phase m_Phase = Phase::kStart;
     bool m_bTopValue = false;
-    // At the top, true until a node other than a declaration is read.
-    bool m_bOnlyDeclarations = true;
-    bool m_bAnyNode = false;
-    bool m_bMarkSeen = false;
-    // The last node read was text at the top, which a declaration cut out
-    // would continue.
-    bool m_bTextOpen = false;
+    zrDocTypeRule m_DocTypes{m_pBegin, m_pEnd};
     std::vector<AttributeSpan> m_Attributes;
     std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
@@ -798,6 +734,14 @@ int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, z
 }
 
 }  // namespace
+
+std::size_t ReadNameHash(std::string_view name) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
                 zrReadFault& fault, std::string& strConverted) {

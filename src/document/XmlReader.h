@@ -29,4 +29,8 @@ constexpr std::size_t kMaxReadDepth = 98;
 int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
                 zrReadFault& fault, std::string& strConverted);
 
+// The hash through which the reader finds the repeated attribute names of a
+// tag (FNV-1a, its high bits folded in).
+std::size_t ReadNameHash(std::string_view name);
+
 #endif
