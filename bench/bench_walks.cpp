@@ -1,6 +1,7 @@
 // Walks through the children of one wide element, the teardown of a parsed
 // tree, removing children during a walk, and a document that keeps adding and
-// removing children (the soak). Inputs are flat lists read from
+// removing children, reading and removing texts, or setting one value (the
+// soaks). Inputs are flat lists read from
 // text: <rows> with n children, either all named row (one_<n>) or row and gap
 // in turn (two_<n>), each with an id attribute and its number as text. The
 // walks visit every row and read both numbers; names are
@@ -14,6 +15,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Benchmarks.h"
 #include "InputGenerator.h"
@@ -311,6 +313,137 @@ void RegisterSoak(int nCycles) {
     })->Iterations(1);
 }
 
+// A text of about 100 KB whose names and values come in many lengths.
+const std::string& SoakText() {
+    static const std::string text = [] {
+        std::string strXml = "<doc a='first &amp; only' b='" + std::string(300, 'b') + "'>the text of the document";
+        for (int i = 0; strXml.size() < 100000; ++i) {
+            const std::string leaf = "leaf-" + std::to_string(i % 9);
+            strXml += "<item id='" + std::to_string(i) + "' note='" +
+                      std::string(static_cast<std::size_t>(i % 70), 'n') + "'>" +
+                      std::string(static_cast<std::size_t>(i * 7 % 600), 'v') + "<" + leaf + ">&lt;" +
+                      std::to_string(i) + "&gt;</" + leaf + "></item>";
+        }
+        return strXml + "</doc>";
+    }();
+    return text;
+}
+
+// The value of round n, 0 to 999 bytes long, made before any heap is read so
+// that no temporary text of the host's lies in the C library's caches.
+const std::string& Value(int nRound) {
+    static const std::vector<std::string> values = [] {
+        std::vector<std::string> made;
+        for (std::size_t n = 0; n < 1000; ++n) {
+            made.emplace_back(n, 'v');
+        }
+        return made;
+    }();
+    return values[static_cast<std::size_t>(nRound) * 7919 % values.size()];
+}
+
+// The heap a long-lived document holds after ten rounds (heap_10_KiB), a
+// thousand (heap_1000_KiB, by when every length of value has been set) and
+// all of them (heap_KiB), as the rounds either read the text above and
+// remove all that was read, or set one value to texts of changing lengths.
+template <class Round>
+void RegisterSoakRounds(const std::string& name, int nRounds, Round round) {
+    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+        Value(0);
+        SoakText();
+        for (auto _ : state) {
+            const double nBefore = HeapInUse();
+            auto document = round.Make();
+            double nAfterTen = 0;
+            double nAfterThousand = 0;
+            for (int nRound = 1; nRound <= nRounds; ++nRound) {
+                round.Run(*document, nRound);
+                if (nRound == 10) {
+                    nAfterTen = HeapInUse();
+                } else if (nRound == 1000) {
+                    nAfterThousand = HeapInUse();
+                }
+            }
+            state.counters["heap_10_KiB"] = (nAfterTen - nBefore) / 1024;
+            state.counters["heap_1000_KiB"] = (nAfterThousand - nBefore) / 1024;
+            state.counters["heap_KiB"] = (HeapInUse() - nBefore) / 1024;
+        }
+    })->Iterations(1);
+}
+
+struct OursReadRound {
+    static std::unique_ptr<KQ::KQ_GXMLParser> Make() { return std::make_unique<KQ::KQ_GXMLParser>(); }
+    void Run(KQ::KQ_GXMLParser& parser, int) const {
+        parser.Parser(SoakText());
+        KQ::iXmlElement* root = parser.GetRootElement();
+        root->RemoveChildElement("item");
+        root->RemoveAttribute("a");
+        root->RemoveAttribute("b");
+    }
+};
+
+struct Tinyxml2ReadRound {
+    static std::unique_ptr<tinyxml2::XMLDocument> Make() {
+        return std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    }
+    void Run(tinyxml2::XMLDocument& doc, int) const {
+        doc.Parse(SoakText().c_str());
+        doc.Clear();
+    }
+};
+
+struct PugixmlReadRound {
+    static std::unique_ptr<pugi::xml_document> Make() { return std::make_unique<pugi::xml_document>(); }
+    void Run(pugi::xml_document& doc, int) const {
+        doc.load_buffer(SoakText().data(), SoakText().size());
+        doc.reset();
+    }
+};
+
+struct OursSetRound {
+    std::unique_ptr<KQ::KQ_GXMLParser> Make() const {
+        auto parser = std::make_unique<KQ::KQ_GXMLParser>();
+        parser->GetCreateRootElement("soak")->AddChildElement("value");
+        return parser;
+    }
+    void Run(KQ::KQ_GXMLParser& parser, int nRound) const {
+        KQ::iXmlElement* root = parser.GetRootElement();
+        root->ResetChildElementPos();
+        root->FindChildElement("value")->SetElementValue(Value(nRound));
+    }
+};
+
+struct Tinyxml2SetRound {
+    std::unique_ptr<tinyxml2::XMLDocument> Make() const {
+        auto doc = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        doc->InsertEndChild(doc->NewElement("soak"))->InsertEndChild(doc->NewElement("value"));
+        return doc;
+    }
+    void Run(tinyxml2::XMLDocument& doc, int nRound) const {
+        doc.RootElement()->FirstChildElement("value")->SetText(Value(nRound).c_str());
+    }
+};
+
+struct PugixmlSetRound {
+    std::unique_ptr<pugi::xml_document> Make() const {
+        auto doc = std::make_unique<pugi::xml_document>();
+        doc->append_child("soak").append_child("value");
+        return doc;
+    }
+    void Run(pugi::xml_document& doc, int nRound) const {
+        doc.child("soak").child("value").text() = Value(nRound).c_str();
+    }
+};
+
+void RegisterTextSoaks() {
+    RegisterSoakRounds("soak/read_100KB_10000/ours", 10000, OursReadRound());
+    RegisterSoakRounds("soak/read_100KB_10000/tinyxml2", 10000, Tinyxml2ReadRound());
+    RegisterSoakRounds("soak/read_100KB_10000/pugixml", 10000, PugixmlReadRound());
+    RegisterSoakRounds("soak/set_value_1000000/ours", 1000000, OursSetRound());
+    RegisterSoakRounds("soak/set_value_1000000/tinyxml2", 1000000, Tinyxml2SetRound());
+    RegisterSoakRounds("soak/set_value_1000000/pugixml", 1000000, PugixmlSetRound());
+}
+
 }  // namespace
 
 void RegisterWalkBenchmarks() {
@@ -330,6 +463,7 @@ void RegisterWalkBenchmarks() {
     for (int nCycles : {1000, 1000000}) {
         RegisterSoak(nCycles);
     }
+    RegisterTextSoaks();
 }
 
 }  // namespace bench

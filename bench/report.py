@@ -26,23 +26,29 @@ DOCUMENT_OPS = [
     ("walk", "FindChildElement walk with typed reads"),
     ("build", "building by hand"),
 ]
-# (operation, input) -> largest allowed ratio to raw tinyxml2
+# (operation, input) -> largest allowed ratio to pugixml
 DOCUMENT_TARGETS = {
-    ("parse", "records_1MB"): 0.5,
-    ("parse", "records_10MB"): 0.5,
-    ("parse", "records_50MB"): 0.5,
-    ("parse", "wide_100000"): 0.5,
-    ("parse", "deep_98"): 0.5,
-    ("load", "records_10MB"): 0.55,
-    ("print", "records_10MB"): 0.4,
-    ("print", "records_50MB"): 2.5,
-    ("walk", "records_10MB"): 0.3,
-    ("build", "records_10MB"): 0.4,
+    ("parse", "records_1MB"): 1.0,
+    ("parse", "records_10MB"): 1.0,
+    ("parse", "records_50MB"): 1.0,
+    ("parse", "wide_100000"): 1.0,
+    ("parse", "real_files"): 1.0,
+    ("parse", "deep_98"): 1.5,
+    ("load", "records_10MB"): 1.0,
+    ("print", "records_1MB"): 1.0,
+    ("print", "records_10MB"): 1.0,
+    ("print", "records_50MB"): 1.0,
+    ("print", "wide_100000"): 1.0,
+    ("print", "real_files"): 1.0,
+    ("save", "records_10MB"): 0.8,
+    ("walk", "records_10MB"): 0.8,
+    ("build", "records_10MB"): 0.8,
 }
-# The heap a parsed tree holds, as a share of tinyxml2's document: records
-# documents, and the wide and deep inputs.
-def memory_target(inp):
-    return 0.7 if inp.startswith("records_") else 1.0
+# The heap a parsed tree holds, and the resident peak while reading, as a
+# share of pugixml's, on every input.
+MEMORY_TARGET = 1.0
+# The teardown of a records tree, as a share of tinyxml2's.
+TEARDOWN_TARGET = 0.05
 FORMS = ["Int", "DWORD", "Float", "Double", "ULONGLONG"]
 INTEGER_FORMS = {"Int", "DWORD", "ULONGLONG"}
 
@@ -116,33 +122,34 @@ def print_tables(context, results):
 
     print(f"Run: {context.get('date', '?')}, {context.get('num_cpus', '?')} CPUs, "
           f"load average {context.get('load_avg', '?')}; medians of the repetitions.\n")
-    print("| Operation | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | target |")
-    print("|---|---|---|---|---|---|---|")
+    print("| Operation | Input | ours | tinyxml2 | pugixml | ours / tinyxml2 | ours / pugixml | target |")
+    print("|---|---|---|---|---|---|---|---|")
     for op, label in DOCUMENT_OPS:
         for inp in inputs:
             ours, tiny, pugi = (time(op, inp, impl) for impl in ("ours", "tinyxml2", "pugixml"))
             if ours is None and tiny is None:
                 continue
             ratio = ours / tiny if ours and tiny else None
+            to_pugi = ours / pugi if ours and pugi else None
             target = DOCUMENT_TARGETS.get((op, inp))
-            target_text = f"≤ {target}×: {verdict(ratio <= target)}" if target and ratio else ""
+            target_text = f"≤ {target}×: {verdict(to_pugi <= target)}" if target and to_pugi else ""
             ratio_text = f"{ratio:.2f}×" if ratio else "-"
+            pugi_text = f"{to_pugi:.2f}×" if to_pugi else "-"
             print(f"| {label} | {inp} | {show_time(ours)} | {show_time(tiny)} | {show_time(pugi)} | "
-                  f"{ratio_text} | {target_text} |")
+                  f"{ratio_text} | {pugi_text} | {target_text} |")
 
     print("\n| Resident peak while a text is read | Input | ours | tinyxml2 | pugixml "
-          "| ours / tinyxml2's parsed document | target |")
+          "| ours / pugixml's peak | target |")
     print("|---|---|---|---|---|---|---|")
     for inp in inputs:
         peak = {impl: results.get(f"peak/{inp}/{impl}", {}).get("peak_MiB") for impl in IMPLEMENTATIONS}
-        document = results.get(f"memory/{inp}/tinyxml2", {}).get("rss_MiB")
-        # The resident set is counted in pages: a document below a MiB
-        # can't be compared this way.
-        if peak["ours"] is None or not document or document < 1:
+        # The resident set is counted in pages: a peak below a MiB can't be
+        # compared this way.
+        if peak["ours"] is None or not peak["pugixml"] or peak["pugixml"] < 1:
             continue
-        ratio = peak["ours"] / document if document else None
+        ratio = peak["ours"] / peak["pugixml"]
         cells = " | ".join(f"{peak[i]:.1f} MiB" if peak[i] is not None else "-" for i in IMPLEMENTATIONS)
-        target_text = f"≤ 1.0×: {verdict(ratio <= 1.0)}" if ratio else ""
+        target_text = f"≤ {MEMORY_TARGET}×: {verdict(ratio <= MEMORY_TARGET)}"
         ratio_text = f"{ratio:.2f}×" if ratio else "-"
         print(f"| Parser | {inp} | {cells} | {ratio_text} | {target_text} |")
 
@@ -170,9 +177,9 @@ def print_tables(context, results):
         if read and refused:
             print(f"| Parser | {inp} | {show_time(read)} | {show_time(refused)} |")
 
-    print("\n| Memory of the parsed tree | Input | heap: ours | tinyxml2 | pugixml | ours / tinyxml2 | target "
-          "| resident growth: ours | tinyxml2 | pugixml |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print("\n| Memory of the parsed tree | Input | heap: ours | tinyxml2 | pugixml | ours / tinyxml2 "
+          "| ours / pugixml | target | resident growth: ours | tinyxml2 | pugixml |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for inp in inputs:
         entries = {impl: results.get(f"memory/{inp}/{impl}", {}) for impl in IMPLEMENTATIONS}
         heap = {impl: entries[impl].get("heap_KiB") for impl in IMPLEMENTATIONS}
@@ -180,11 +187,12 @@ def print_tables(context, results):
         if heap["ours"] is None:
             continue
         ratio = heap["ours"] / heap["tinyxml2"] if heap["tinyxml2"] else None
-        target = memory_target(inp)
-        target_text = f"≤ {target}×: {verdict(ratio <= target)}" if ratio else ""
+        to_pugi = heap["ours"] / heap["pugixml"] if heap["pugixml"] else None
+        target_text = f"≤ {MEMORY_TARGET}×: {verdict(to_pugi <= MEMORY_TARGET)}" if to_pugi else ""
         heap_cells = " | ".join(show_kib(heap[i]) for i in IMPLEMENTATIONS)
         rss_cells = " | ".join(f"{rss[i]:.1f} MiB" if rss[i] is not None else "-" for i in IMPLEMENTATIONS)
-        print(f"| tree | {inp} | {heap_cells} | {ratio:.2f}× | {target_text} | {rss_cells} |")
+        ratio_cells = " | ".join(f"{r:.2f}×" if r else "-" for r in (ratio, to_pugi))
+        print(f"| tree | {inp} | {heap_cells} | {ratio_cells} | {target_text} | {rss_cells} |")
 
     print("\n| Linear growth, ours | 10 MB | 50 MB | 50 MB / 10 MB | target 5× ± 20 % |")
     print("|---|---|---|---|---|")
@@ -256,7 +264,8 @@ def print_tables(context, results):
     for inp in teardowns:
         ours, tiny, pugi = (time("teardown", inp, impl) for impl in ("ours", "tinyxml2", "pugixml"))
         if ours and tiny:
-            target = f"≤ 0.3×: {verdict(ours / tiny <= 0.3)}" if inp == "records_10MB" else ""
+            target = f"≤ {TEARDOWN_TARGET}×: {verdict(ours / tiny <= TEARDOWN_TARGET)}" if inp.startswith(
+                "records_") else ""
             print(f"| facade / document destroyed | {inp} | {show_time(ours)} | {show_time(tiny)} | "
                   f"{show_time(pugi)} | {ours / tiny:.2f}× | {target} |")
 
@@ -300,6 +309,24 @@ def print_tables(context, results):
             growth = large / small - 1
             target = f"within 10 %: {verdict(abs(growth) <= 0.1)}" if impl == "ours" else ""
             print(f"| {impl} | {show_kib(small)} | {show_kib(large)} | {growth:+.1%} | {target} |")
+
+    text_soaks = [("read_100KB_10000", "reading a 100 KB text and removing what it read, 10,000 times"),
+                  ("set_value_1000000", "setting one value to texts of 0 to 999 bytes, 1,000,000 times")]
+    if any(results.get(f"soak/{inp}/ours") for inp, _ in text_soaks):
+        print("\n| Heap of a document, rounds of | Implementation | after 10 | after 1,000 | after all "
+              "| growth from 10 | growth from 1,000 | target |")
+        print("|---|---|---|---|---|---|---|---|")
+        for inp, label in text_soaks:
+            for impl in IMPLEMENTATIONS:
+                entry = results.get(f"soak/{inp}/{impl}")
+                if not entry:
+                    continue
+                ten, thousand, end = (entry.get(k) for k in ("heap_10_KiB", "heap_1000_KiB", "heap_KiB"))
+                growths = [end / base - 1 if base else None for base in (ten, thousand)]
+                target = f"within 10 %: {verdict(abs(growths[0]) <= 0.1)}" if impl == "ours" and growths[0] is not None else ""
+                cells = " | ".join(f"{g:+.1%}" if g is not None else "-" for g in growths)
+                print(f"| {label} | {impl} | {show_kib(ten)} | {show_kib(thousand)} | {show_kib(end)} | {cells} "
+                      f"| {target} |")
 
     print_hostile(results, time)
 

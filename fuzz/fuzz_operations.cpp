@@ -61,7 +61,7 @@ void MirrorRead(zrXmlElement* pElement, Node& node, std::size_t nFrom) {
     std::size_t i = 0;
     for (zrXmlElement& child : pElement->Children()) {
         if (i++ >= nFrom) {
-            MirrorRead(&child, *node.Attach(node.children.size(), child.Name(), &child), 0);
+            MirrorRead(&child, *node.Attach(node.children.size(), child.Name().String(), &child), 0);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KQ_XMLParser.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-bool OnlyWhitespace(const std::string& str) {
+bool OnlyWhitespace(std::string_view str) {
     for (unsigned char c : str) {
         if (std::isspace(c) == 0) {
             return false;
@@ -32,7 +33,7 @@ void ClearWhitespaceValues(zrXmlElement& top) {
     while (!pending.empty()) {
         zrXmlElement* element = pending.back();
         pending.pop_back();
-        if (OnlyWhitespace(element->Text())) {
+        if (OnlyWhitespace(element->Text().View())) {
             element->SetElementValue(std::string());
         }
         for (zrXmlElement& child : element->Children()) {

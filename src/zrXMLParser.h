@@ -17,6 +17,7 @@
 #include "KQ_XMLParser.h"
 #include "document/ReadPlaces.h"
 #include "tree/ElementPool.h"
+#include "values/zrText.h"
 
 using KQ::iXmlElement;
 
@@ -46,13 +47,10 @@ constexpr bool kIsNumberForm = ZR_NUMBER_FORMS(ZR_IS_FORM_TYPE) false;
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();
 
-// Names and texts end at their first zero byte, as C strings do; the bytes
-// after an embedded zero byte are neither compared nor printed.
-inline std::string_view CText(const std::string& str) { return std::string_view(str.c_str()); }
-
-// Two names match when they are equal as zero-terminated byte strings. No
-// copy is made, and the comparison stops at the first byte that differs;
-// names are short, so it is written out here rather than called.
+// Two names match when they are equal as zero-terminated byte strings: the
+// bytes after an embedded zero byte are neither compared nor printed. No copy
+// is made, and the comparison stops at the first byte that differs; names are
+// short, so it is written out here rather than called.
 inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
     const char* pLeft = strLeft.c_str();
     const char* pRight = strRight.c_str();
@@ -61,6 +59,19 @@ inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
         ++pRight;
     }
     return *pLeft == *pRight;
+}
+
+// The same for a name of the tree, whose view up to its first zero byte is
+// compared with the host's zero-terminated name.
+inline bool NameMatch(const zrText& name, const std::string& strName) {
+    const char* pName = strName.c_str();
+    for (const char c : name.CView()) {
+        if (*pName != c) {
+            return false;
+        }
+        ++pName;
+    }
+    return *pName == '\0';
 }
 
 // Makes room for nMore more entries, growing geometrically so that a list
@@ -123,7 +134,49 @@ private:
     std::string m_strAttributeName;
 };
 
+// How a value the host passes is stored: the text itself, the number
+// rendered (empty when rendering fails, as zrXmlValue's constructor leaves
+// it), or nothing for the date/time form. For the length of one call.
+class zrHostText {
+public:
+    explicit zrHostText(const std::string& Value) : m_View(Value) {}
+    template <class T, class = typename std::enable_if<kIsNumberForm<T>>::type>
+    explicit zrHostText(const T& Value) : m_Rendered(Value), m_View(m_Rendered.Text()) {}
+    explicit zrHostText(const SYSTEMTIME&) {}
+    zrHostText(const zrHostText&) = delete;
+    zrHostText& operator=(const zrHostText&) = delete;
+
+    std::string_view View() const { return m_View; }
+
+private:
+    zrXmlValue m_Rendered;
+    std::string_view m_View;
+};
+
+// The typed reads of a text of the tree, as zrXmlValue reads its own.
+#define ZR_DECLARE_TEXT_READ(Type, Word) Type TextAs##Word(std::string_view text);
+ZR_VALUE_FORMS(ZR_DECLARE_TEXT_READ)
+#undef ZR_DECLARE_TEXT_READ
+
+// An attribute as an element keeps it: its name and value in the document's
+// pool.
+struct zrAttributeRecord {
+    const zrText& Name() const { return name; }
+    const zrText& Value() const { return value; }
+
+    zrText name;
+    zrText value;
+};
+
 class zrXmlElement;
+
+// The owner of an element that is not in a child list yet; it destroys the
+// element and gives its block back to the pool.
+struct zrElementDeleter {
+    zrPool* pPool;
+    void operator()(zrXmlElement* pElement) const noexcept;
+};
+using zrOwnedElement = std::unique_ptr<zrXmlElement, zrElementDeleter>;
 
 // The attributes of one element in order of arrival, in a block of the
 // document's pool. A record is taken out by moving the records on its shorter
@@ -138,22 +191,23 @@ public:
 
     std::size_t size() const { return m_pBlock != nullptr ? m_pBlock->nSize : 0; }
     bool empty() const { return size() == 0; }
-    const zrAttribute& operator[](std::size_t i) const { return Records()[i]; }
-    const zrAttribute* begin() const { return Records(); }
-    const zrAttribute* end() const { return Records() + size(); }
+    const zrAttributeRecord& operator[](std::size_t i) const { return Records()[i]; }
+    const zrAttributeRecord* begin() const { return Records(); }
+    const zrAttributeRecord* end() const { return Records() + size(); }
 
     // The place of the first record of that name; npos when there is none.
     std::size_t Find(const std::string& strName) const;
 
     // Makes room so that appending nMore records can't fail.
     void Reserve(zrPool& pool, std::size_t nMore);
-    // If it throws, the list is as it was.
-    void Append(zrPool& pool, std::string strName, zrXmlValue Value);
+    // If it throws, the list is as it was. bRead: the texts hold no zero
+    // byte.
+    void Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead = false);
     void RemoveAt(zrPool& pool, std::size_t i) noexcept;
     // Moves every record of other to the end; room for them was made with
     // Reserve. other is left empty.
     void AppendAll(zrPool& pool, zrAttributeList&& other) noexcept;
-    // Destroys every record and gives the block back.
+    // Gives every record's texts and the block back.
     void Release(zrPool& pool) noexcept;
 
 private:
@@ -167,13 +221,15 @@ private:
     static constexpr std::uint32_t kMostFront = (1u << 24) - 1;
     static std::size_t Capacity(std::uint32_t nStep);
     static std::uint32_t StepFor(std::size_t nCapacity);
-    static std::size_t BlockBytes(std::uint32_t nStep) { return sizeof(Block) + Capacity(nStep) * sizeof(zrAttribute); }
+    static std::size_t BlockBytes(std::uint32_t nStep) {
+        return sizeof(Block) + Capacity(nStep) * sizeof(zrAttributeRecord);
+    }
 
     std::size_t Front() const { return m_pBlock->nFrontAndStep >> 8; }
     std::uint32_t Step() const { return m_pBlock->nFrontAndStep & 0xFF; }
     void SetFront(std::size_t nFront) { m_pBlock->nFrontAndStep = static_cast<std::uint32_t>(nFront << 8) | Step(); }
-    zrAttribute* Slots() const { return reinterpret_cast<zrAttribute*>(m_pBlock + 1); }
-    zrAttribute* Records() const { return m_pBlock != nullptr ? Slots() + Front() : nullptr; }
+    zrAttributeRecord* Slots() const { return reinterpret_cast<zrAttributeRecord*>(m_pBlock + 1); }
+    zrAttributeRecord* Records() const { return m_pBlock != nullptr ? Slots() + Front() : nullptr; }
     void MoveToFront() noexcept;
     void MakeRoom(zrPool& pool, std::size_t nMore);
 
@@ -196,7 +252,9 @@ private:
 // stands; the holes are squeezed out once they outnumber the children, and the
 // last place always holds a child.
 class zrChildList {
-    using Entry = std::shared_ptr<zrXmlElement>;
+    // Each entry owns its element, or is a hole.
+    using Entry = zrXmlElement*;
+    static constexpr std::size_t kEntryBytes = sizeof(std::uintptr_t);  // an entry is a pointer
 
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -216,7 +274,7 @@ public:
         iterator() = default;
         iterator(const Entry* pEntry, const Entry* pEnd) : m_pEntry(pEntry), m_pEnd(pEnd) { PassHoles(); }
         zrXmlElement& operator*() const { return **m_pEntry; }
-        zrXmlElement* operator->() const { return m_pEntry->get(); }
+        zrXmlElement* operator->() const { return *m_pEntry; }
         iterator& operator++() {
             ++m_pEntry;
             PassHoles();
@@ -257,13 +315,16 @@ public:
     // Puts the child in front of nPlace (EndPlace() appends), gives it the
     // depth index and, as its position index, the number of children now.
     // If it throws, the list is as it was.
-    zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth);
+    zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth);
     // Destroys the child at nPlace with its subtree.
     void RemoveAt(zrPool& pool, std::size_t nPlace) noexcept;
     // Destroys every child of that name; false when there was none.
     bool RemoveNamed(zrPool& pool, const std::string& strName) noexcept;
-    // Appends every child of staged, in order, as Attach appends; room for
-    // them was made with Reserve. staged is left empty.
+    // Makes room so that AppendAll of staged can't fail.
+    void ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth);
+    // Appends every child of staged, in order, as Attach appends them at
+    // depth nDepth; room for them was made with ReserveFor. staged is left
+    // empty.
     void AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept;
     // Destroys every child with its subtree, without recursing per level, and
     // gives the block back.
@@ -302,11 +363,12 @@ private:
 
     // A hole holds no element: its pointer, odd so that it can't be one,
     // carries the position index of the child that stood there.
-    static bool IsHole(const Entry& entry) { return (reinterpret_cast<std::uintptr_t>(entry.get()) & 1) != 0; }
+    static bool IsHole(Entry entry) { return (reinterpret_cast<std::uintptr_t>(entry) & 1) != 0; }
     static Entry Hole(int nPosition);
 
     std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
+    bool TakesOver(const zrChildList& staged, int nDepth) const;
     DescentList* Descents(const zrPool& pool) const;
     DescentList& MakeDescents(zrPool& pool);
     int Position(std::size_t nPlace) const;
@@ -340,7 +402,8 @@ public:
     zrXmlElement() = default;
     // The root of a document, whose tree lives in pool.
     explicit zrXmlElement(zrPool& pool) : m_pPool(&pool) {}
-    zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue);
+    // If it throws, nothing of it is left.
+    zrXmlElement(zrPool& pool, std::string_view name, std::string_view value);
     ~zrXmlElement() override;
 
     zrXmlElement(const zrXmlElement&) = delete;
@@ -385,7 +448,6 @@ public:
     int SetElementName(std::string strName) override;
     std::string GetElementName() override;
 
-    zrXmlValue& GetElementValue() { return m_ElementValue; }
     // Building from text. The reader fills a staged element, made with
     // StageFor, and merges it into the target only once the whole text has
     // been read; MergeRead can fail only before it changes anything. The
@@ -396,10 +458,13 @@ public:
     }
     // A fresh child, attached as AddElement attaches one.
     zrXmlElement& AppendReadChild();
-    void SetReadName(std::string_view name) { m_strElementName.assign(name); }
-    void SetReadValue(std::string&& strValue) { m_ElementValue = zrXmlValue(std::move(strValue)); }
+    // The texts read hold no zero byte.
+    void SetReadName(std::string_view name) { m_strElementName.Assign(*m_pPool, name, false); }
+    void SetReadValue(std::string_view value) { m_ElementValue.Assign(*m_pPool, value, false); }
     void ReserveReadAttributes(std::size_t nMore) { m_vrAttribute.Reserve(*m_pPool, nMore); }
-    void AppendReadAttribute(std::string_view name, std::string&& strValue);
+    void AppendReadAttribute(std::string_view name, std::string_view value) {
+        m_vrAttribute.Append(*m_pPool, name, value, true);
+    }
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
 
@@ -408,31 +473,31 @@ public:
     void SetReadPlace(std::uint64_t nPlace) { m_nReadPlace = nPlace; }
     std::uint64_t ReadPlace() const { return m_nReadPlace; }
 
-    // For the root, as its document is destroyed: every element of the pool
-    // is destroyed where it lies, in the order of memory, without one owner
-    // after another being followed, and the pool gives its chunks back whole.
+    // For the root, as its document is destroyed: the pool gives its memory
+    // back whole, without one element after another being destroyed.
     void ReleaseTree() noexcept;
 
     // Read-only views for the printer, which walks the tree without copying.
-    const std::string& Name() const { return m_strElementName; }
-    const std::string& Text() const { return m_ElementValue.Text(); }
+    const zrText& Name() const { return m_strElementName; }
+    const zrText& Text() const { return m_ElementValue; }
     const zrAttributeList& Attributes() const { return m_vrAttribute; }
     const zrChildList& Children() const { return m_vrChildElement; }
 
 private:
     friend class zrChildList;
+    friend struct zrElementDeleter;
 
     // The first record of that name, read in place; null when there is none.
-    const zrAttribute* FindAttribute(const std::string& strAttributeName) const;
+    const zrAttributeRecord* FindAttribute(const std::string& strAttributeName) const;
     // The working form of FindOffspringElement: moves the cursor to the hit,
     // whose cursors the caller resets once nothing can fail any more.
     zrXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
-    zrXmlElement& AddElement(std::shared_ptr<zrXmlElement> setChildElement);
-    zrXmlElement& InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement);
+    zrXmlElement& AddElement(zrOwnedElement setChildElement);
+    zrXmlElement& InsertElement(std::size_t nPlace, zrOwnedElement setChildElement);
     int GetGlobalIndex() const;
 
     // A fresh element of this element's document, not attached yet.
-    std::shared_ptr<zrXmlElement> NewElement(std::string strName, zrXmlValue ElementValue) const;
+    zrOwnedElement NewElement(std::string_view name, std::string_view value) const;
     // The first child after the offspring cursor whose name matches.
     zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
     // The hit of a search, returned with its own cursors reset (or null).
@@ -441,19 +506,22 @@ private:
     // it a fresh set.
     zrSearchCursors* Search() const;
     zrSearchCursors& MakeSearch();
-    iXmlElement* AddChild(const std::string& strElementName, zrXmlValue ElementValue);
-    iXmlElement* InsertChild(const std::string& strElementName, zrXmlValue ElementValue, iXmlElement* pElement,
+    static void DestroySearch(zrPool& pool, void* pRecord) noexcept;
+    iXmlElement* AddChild(const std::string& strElementName, std::string_view value);
+    iXmlElement* InsertChild(const std::string& strElementName, std::string_view value, iXmlElement* pElement,
                              bool bAfter);
+    // The own value set from a number: kept when rendering or its memory
+    // fails.
+    template <class T>
+    void SetNumberValue(const T& ElementValue) noexcept;
     void ResetCursors();
 
-    // A walk reads the position index, the name and the lists first; they
-    // fill the first 64 bytes.
     int m_nLengthIndex = 1;
     int m_nDepthIndex = 1;
-    std::string m_strElementName;
+    zrText m_strElementName;
     zrChildList m_vrChildElement;
     zrAttributeList m_vrAttribute;
-    zrXmlValue m_ElementValue;
+    zrText m_ElementValue;
     zrPool* m_pPool = nullptr;
     std::uint32_t m_nSlot = 0;    // the place in the parent's child list
     std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none

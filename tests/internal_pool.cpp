@@ -2,10 +2,12 @@
 // told to be a live element of the pool without being read, the memory
 // checkers see released blocks as freed memory, an operation whose pool block
 // can't be had changes nothing, and a document that keeps creating and
-// removing elements does not grow.
+// removing elements, reading and removing texts, or setting one value does not
+// grow.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -138,16 +140,36 @@ TEST(Pool, ReleasedBlocksAreFencedForTheCheckers) {
     EXPECT_TRUE(Fenced(p + 56));
 }
 
+// A text's block is fenced from the byte behind its text on, and the whole
+// block once a new text replaced it; the memory of the replaced text serves
+// the next text of its size.
+TEST(Pool, TextBlocksAreFencedForTheCheckers) {
+    if (!UnderChecker()) {
+        GTEST_SKIP() << "neither AddressSanitizer nor valgrind is watching";
+    }
+    zrXMLParser document;
+    auto* child = static_cast<zrXmlElement*>(document.GetRootElement()->AddChildElement("c", std::string(20, 'v')));
+    const char* pText = child->Text().View().data();
+    EXPECT_FALSE(Fenced(pText + 12));
+    EXPECT_TRUE(Fenced(pText + 20)) << "the bytes behind a text are not its own";
+    child->SetElementValue(std::string(40, 'w'));
+    EXPECT_TRUE(Fenced(pText));
+    child->SetElementName(std::string(20, 'n'));
+    EXPECT_EQ(child->Name().View().data(), pText);
+    EXPECT_FALSE(Fenced(pText));
+}
+
 // A tree with a hole in the root's list, a child inserted in front of older
-// ones (a descent), a child with attributes and a grandchild, and cursors on
-// the root and on that grandchild only, which a first search of its parent
-// returns and so resets.
+// ones (a descent), a child with attributes and a grandchild, cursors on the
+// root and on that grandchild only, which a first search of its parent
+// returns and so resets, and a last child with a long text.
 struct Fixture {
     zrXMLParser document;
     iXmlElement* root = document.GetCreateRootElement("r");
     iXmlElement* first = nullptr;
     iXmlElement* third = nullptr;
     iXmlElement* grandchild = nullptr;
+    iXmlElement* leaf = nullptr;
 
     Fixture() {
         first = root->AddChildElement("a");
@@ -161,6 +183,7 @@ struct Fixture {
         grandchild->AddChildElement("b");
         grandchild->FindChildElement("b");
         root->FindChildElement("a");
+        leaf = root->AddChildElement("c", std::string(100, 'v'));
     }
 
     // The tree as printed, and the walks: first the two searched last, which
@@ -224,6 +247,8 @@ struct Fixture {
 struct PoolRow {
     const char* title;
     std::function<void(Fixture&)> op;
+    // A numeric value setter that keeps the old text when it gets no block.
+    bool bAbsorbs = false;
 };
 
 // Each operation runs on a fresh fixture whose pool takes a chunk of its own
@@ -244,6 +269,20 @@ TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
         {"first offspring search of an element that hits", [](Fixture& f) { f.third->FindOffspringElement("b"); }},
         {"read into the root after a removal",
          [](Fixture& f) { f.document.Parser("<q z='1'><a><b/></a><b>text</b></q>"); }},
+        // Texts of eight bytes and more take a block of the pool.
+        {"rename to a long name", [](Fixture& f) { f.third->SetElementName(std::string(30, 'n')); }},
+        {"set a long value", [](Fixture& f) { f.third->SetElementValue(std::string(30, 'v')); }},
+        {"set a long value over a long value", [](Fixture& f) { f.leaf->SetElementValue(std::string(30, 'w')); }},
+        {"set a number with a long text form", [](Fixture& f) { f.first->SetElementValue(-1.25e-300); }, true},
+        {"add a child with a long name and value",
+         [](Fixture& f) { f.root->AddChildElement(std::string(20, 'c'), std::string(600, 'v')); }},
+        {"add an attribute with a long name", [](Fixture& f) { f.third->AddAttribute(std::string(20, 'k'), 7); }},
+        {"read long names, values and attributes, some decoded",
+         [](Fixture& f) {
+             f.document.Parser(
+                 "<q-with-a-long-name long-attribute='a long &amp; decoded value'>"
+                 "<a>a long text\r\nwith a line end</a><b-long-name/></q-with-a-long-name>");
+         }},
     };
     for (const PoolRow& row : rows) {
         SCOPED_TRACE(row.title);
@@ -276,7 +315,10 @@ TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
                         }
                         bReached = failing.Reached();
                     }
-                    EXPECT_EQ(f.Probe(), bThrew ? strBefore : strAfter);
+                    const std::string strProbe = f.Probe();
+                    if (bThrew || !row.bAbsorbs || strProbe != strBefore) {
+                        EXPECT_EQ(strProbe, bThrew ? strBefore : strAfter);
+                    }
                 }
                 EXPECT_EQ(LiveAllocations(), nLiveBefore);
                 if (!bReached || HasFailure()) {
@@ -387,6 +429,60 @@ TEST(HeavyPool, CreatingAndRemovingKeepsTheHeapFlat) {
     const std::size_t nAfterMillion = HeapInUse();
     EXPECT_LE(nAfterMillion, nAfterThousand + nAfterThousand / 10);
     EXPECT_GE(nAfterMillion + nAfterThousand / 10, nAfterThousand);
+}
+
+// The same for a document that reads a text of about 100 KB, its names and
+// values in many lengths, removes all that it read, and reads it again. The
+// records of the reads' lines are let go in sweeps, after up to 64 reads, so
+// the heap is compared with the most it held during the first 100 rounds.
+TEST(HeavyPool, ReadingAndRemovingKeepsTheHeapFlat) {
+    std::string strXml = "<doc a='first &amp; only' b='" + std::string(300, 'b') + "'>the text of the document";
+    for (int i = 0; strXml.size() < 100000; ++i) {
+        strXml += "<item id='" + std::to_string(i) + "' note='" + std::string(static_cast<std::size_t>(i % 70), 'n') +
+                  "'>" + std::string(static_cast<std::size_t>(i * 7 % 600), 'v') + "<leaf-" + std::to_string(i % 9) +
+                  ">&lt;" + std::to_string(i) + "&gt;</leaf-" + std::to_string(i % 9) + "></item>";
+    }
+    strXml += "</doc>";
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* root = parser.GetRootElement();
+    std::size_t nEarlyMost = 0;
+    std::size_t nLaterMost = 0;
+    for (int nRound = 1; nRound <= 10000; ++nRound) {
+        ASSERT_EQ(parser.Parser(strXml), 1);
+        ASSERT_EQ(root->RemoveChildElement("item"), 1);
+        ASSERT_EQ(root->RemoveAttribute("a") + root->RemoveAttribute("b"), 2);
+        std::size_t& nMost = nRound <= 100 ? nEarlyMost : nLaterMost;
+        nMost = std::max(nMost, HeapInUse());
+    }
+    EXPECT_EQ(parser.GetXml(), "<doc>the text of the document</doc>\n");
+    EXPECT_LE(nLaterMost, nEarlyMost + nEarlyMost / 10);
+}
+
+// And for one value set a million times to texts of changing lengths, short
+// and long, inside the pool's blocks and past them. The texts are made
+// first, so that no temporary string of the test lies in the C library's
+// caches when the heap is read.
+TEST(HeavyPool, SettingAValueAgainKeepsTheHeapFlat) {
+    std::vector<std::string> values;
+    for (std::size_t n = 0; n < 1000; ++n) {
+        values.emplace_back(n, 'v');
+    }
+    const auto valueOf = [&values](int nRound) -> const std::string& {
+        return values[static_cast<std::size_t>(nRound) * 7919 % values.size()];
+    };
+    KQ::KQ_GXMLParser parser;
+    KQ::iXmlElement* element = parser.GetCreateRootElement("soak")->AddChildElement("value");
+    std::size_t nAfterTen = 0;
+    for (int nRound = 1; nRound < 1000000; ++nRound) {
+        element->SetElementValue(valueOf(nRound));
+        if (nRound == 10) {
+            nAfterTen = HeapInUse();
+        }
+    }
+    const std::size_t nAfterAll = HeapInUse();
+    EXPECT_EQ(element->GetElementString(), valueOf(999999));
+    EXPECT_LE(nAfterAll, nAfterTen + nAfterTen / 10);
+    EXPECT_GE(nAfterAll + nAfterTen / 10, nAfterTen);
 }
 
 }  // namespace

@@ -445,7 +445,7 @@ TEST(ValueSetterFailure, ConstructorAndElementSetterSwallowTheFailure) {
     }
     const GlobalLocale otherLocale(ClassicCopy());
     zrPool pool;
-    zrXmlElement element(pool, std::string("e"), zrXmlValue(std::string("old")));
+    zrXmlElement element(pool, "e", "old");
     int nResult = -1;
     bool bConstructedEmpty = false;
     {

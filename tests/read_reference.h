@@ -266,9 +266,9 @@ inline void Populate(KQ::KQ_GXMLParser& parser) {
 // every byte of names and values (printing stops at a zero byte). Empty when
 // they are the same.
 inline std::string TreeDifference(const zrXmlElement& ours, const zrXmlElement& expected, const std::string& strPath) {
-    const std::string strHere = strPath + "/" + expected.Name();
-    if (ours.Name() != expected.Name() || ours.Text() != expected.Text()) {
-        return strHere + ": name or value " + ours.Name() + " = " + ours.Text();
+    const std::string strHere = strPath + "/" + expected.Name().String();
+    if (ours.Name().View() != expected.Name().View() || ours.Text().View() != expected.Text().View()) {
+        return strHere + ": name or value " + ours.Name().String() + " = " + ours.Text().String();
     }
     const zrAttributeList& attributes = ours.Attributes();
     const zrAttributeList& expectedAttributes = expected.Attributes();
@@ -276,10 +276,10 @@ inline std::string TreeDifference(const zrXmlElement& ours, const zrXmlElement& 
         return strHere + ": " + std::to_string(attributes.size()) + " attribute records";
     }
     for (std::size_t i = 0; i < attributes.size(); ++i) {
-        if (attributes[i].Name() != expectedAttributes[i].Name() ||
-            attributes[i].GetAttributeValue().Text() != expectedAttributes[i].GetAttributeValue().Text()) {
-            return strHere + ": attribute " + std::to_string(i) + " " + attributes[i].Name() + "=" +
-                   attributes[i].GetAttributeValue().Text();
+        if (attributes[i].Name().View() != expectedAttributes[i].Name().View() ||
+            attributes[i].Value().View() != expectedAttributes[i].Value().View()) {
+            return strHere + ": attribute " + std::to_string(i) + " " + attributes[i].Name().String() + "=" +
+                   attributes[i].Value().String();
         }
     }
     if (ours.Children().size() != expected.Children().size()) {
@@ -325,7 +325,7 @@ inline std::string PositionDifference(KQ::KQ_GXMLParser& parser, const std::stri
         }
         std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(nMark), pending.end());
         const unsigned long long nOffset = parser.GetElementOffset(&element);
-        const std::string strWhere = "element " + element.Name() + " at offset " + std::to_string(nOffset);
+        const std::string strWhere = "element " + element.Name().String() + " at offset " + std::to_string(nOffset);
         if ((!bFirst && nOffset <= nLast) || nOffset >= text.size() || text[nOffset] != '<') {
             return strWhere + ": not at a '<' behind the element before";
         }
@@ -339,7 +339,7 @@ inline std::string PositionDifference(KQ::KQ_GXMLParser& parser, const std::stri
         if (nName < text.size() && text[nName] == '/') {
             ++nName;
         }
-        if (text.compare(nName, element.Name().size(), element.Name()) != 0) {
+        if (text.compare(nName, element.Name().View().size(), element.Name().View()) != 0) {
             return strWhere + ": its name does not follow";
         }
         for (; nScanned < nOffset; ++nScanned) {

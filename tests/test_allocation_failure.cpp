@@ -34,6 +34,7 @@ const std::string kOther = "other-with-a-long-name";
 const std::string kAbsent = "absent-name-long-enough-to-outgrow-every-stored-name";
 const std::string kKey = "attribute-with-a-long-name";
 const std::string kHostText = "text the host had in its string before";
+const std::string kPastPoolBlocks(600, 'p');
 
 // A document with attributes, entities, CDATA, a comment and nesting, read
 // into the hand-built tree below (and so merged into its root).
@@ -46,7 +47,8 @@ const std::string kDocument =
     "<leaf-with-a-long-name>leaf of the second imported item</leaf-with-a-long-name>"
     "<leaf-with-a-long-name><leaf-with-a-long-name>a leaf two levels deeper</leaf-with-a-long-name>"
     "</leaf-with-a-long-name></item-with-a-long-name>"
-    "<other-with-a-long-name/></imported-root-with-a-long-name>";
+    "<other-with-a-long-name/><item-with-a-long-name long=\"" +
+    std::string(600, 'v') + "\">" + std::string(600, 't') + "</item-with-a-long-name></imported-root-with-a-long-name>";
 
 // About 3 KB of items, each with attributes and a child: enough for the
 // reader's pools and lists to grow while they fill.
@@ -381,6 +383,18 @@ std::vector<Row> ValueRows() {
     AddValueRows(rows, "Double", kSampleDouble);
     AddValueRows(rows, "ULONGLONG", kSampleUlonglong);
     AddValueRows(rows, "TIME", kSampleTime);
+    // Texts too long for the pool's blocks, which come from the heap one by
+    // one, so that each of them meets the failing allocation.
+    rows.push_back(
+        {"AddChildElement, name and text too long for the pool's blocks",
+         [](Fixture& f, Outcome& o) { o.pElement = f.item1->AddChildElement(kPastPoolBlocks, kPastPoolBlocks); },
+         {}});
+    rows.push_back({"AddAttribute, name and text too long for the pool's blocks",
+                    [](Fixture& f, Outcome& o) { o.nNumber = f.item2->AddAttribute(kPastPoolBlocks, kPastPoolBlocks); },
+                    {}});
+    rows.push_back({"SetElementValue, a text too long for the pool's blocks",
+                    [](Fixture& f, Outcome& o) { o.nNumber = f.leaf1->SetElementValue(kPastPoolBlocks); },
+                    {}});
     // The name-only forms and references that are not direct children.
     rows.push_back({"AddChildElement name only",
                     [](Fixture& f, Outcome& o) { o.pElement = f.deeper->AddChildElement(kItem); },
@@ -445,6 +459,9 @@ std::vector<Row> ReadRows() {
 std::vector<Row> TreeRows() {
     return {
         {"SetElementName", [](Fixture& f, Outcome& o) { o.nNumber = f.leaf2->SetElementName(kAbsent); }, {}},
+        {"SetElementName, a name too long for the pool's blocks",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.leaf2->SetElementName(kPastPoolBlocks); },
+         {}},
         {"GetCreateRootElement",
          [](Fixture& f, Outcome& o) { o.pElement = f.parser.GetCreateRootElement("a new name for the root"); },
          {}},

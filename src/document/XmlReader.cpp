@@ -51,13 +51,15 @@ public:
     // The text of [begin, end): line ends CR LF, LF CR and a lone CR or LF
     // each become one LF; with bEntities also the five entities and the
     // character references. The value ends at the first zero byte that a
-    // reference produced, as tinyxml2 hands it out as a C string.
-    std::string Decode(const char* begin, const char* end, bool bEntities) {
-        std::string strOut;
+    // reference produced, as tinyxml2 hands it out as a C string. The result
+    // is [begin, end) itself when nothing changes, and otherwise lasts until
+    // the next call.
+    std::string_view Decode(const char* begin, const char* end, bool bEntities) {
         if (!NeedsWork(begin, end, bEntities)) {
-            strOut.assign(begin, end);
-            return strOut;
+            return std::string_view(begin, static_cast<std::size_t>(end - begin));
         }
+        std::string& strOut = m_strDecoded;
+        strOut.clear();
         strOut.reserve(static_cast<std::size_t>(end - begin));
         m_pSemicolonFrom = m_pSemicolon = nullptr;
         m_pDigitsFor = nullptr;
@@ -75,17 +77,22 @@ public:
                 ++p;
             }
         }
-        const std::size_t nZero = strOut.find('\0');
-        if (nZero != std::string::npos) {
-            strOut.resize(nZero);
-        }
-        return strOut;
+        return std::string_view(strOut).substr(0, strOut.find('\0'));
     }
 
 private:
     // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything.
+    // Most values are short, and a loop looks at them sooner than a call.
     static bool NeedsWork(const char* begin, const char* end, bool bEntities) {
         const auto n = static_cast<std::size_t>(end - begin);
+        if (n <= 16) {
+            for (const char* p = begin; p < end; ++p) {
+                if (*p == '\r' || (bEntities && *p == '&')) {
+                    return true;
+                }
+            }
+            return false;
+        }
         return std::memchr(begin, '\r', n) != nullptr || (bEntities && std::memchr(begin, '&', n) != nullptr);
     }
 
@@ -233,6 +240,7 @@ private:
         strOut.append(bytes, static_cast<std::size_t>(nLength));
     }
 
+    std::string m_strDecoded;
     const char* m_pSemicolonFrom = nullptr;
     const char* m_pSemicolon = nullptr;
     const char* m_pDigitsFor = nullptr;
@@ -687,7 +695,13 @@ private:
         if (m_nDepth == kMaxReadDepth) {
             return Refuse(XmlError::TooDeep, pStart);
         }
-        m_Open[m_nDepth++] = {pElement, name, pStart, false};
+        // Field by field: a whole record built aside and copied in would
+        // be stored in pieces and loaded back at once, which stalls.
+        Open& open = m_Open[m_nDepth++];
+        open.pElement = pElement;
+        open.name = name;
+        open.pStart = pStart;
+        open.bFirstNodeSeen = false;
         return pAfter;
     }
 

@@ -4,7 +4,9 @@
 // with its own stack, so no tree depth can overflow the call stack, and writes
 // straight from the tree instead of building a tinyxml2 document first.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -12,10 +14,25 @@
 
 namespace {
 
+// The bytes the printer escapes, in element text and in attribute values.
+constexpr unsigned char kInText = 1;
+constexpr unsigned char kInAttribute = 2;
+constexpr std::array<unsigned char, 256> MakeEscapes() {
+    std::array<unsigned char, 256> escapes{};
+    for (const unsigned char c : {'&', '<', '>'}) {
+        escapes[c] = kInText | kInAttribute;
+    }
+    escapes[static_cast<unsigned char>('"')] = kInAttribute;
+    escapes[static_cast<unsigned char>('\'')] = kInAttribute;
+    return escapes;
+}
+constexpr std::array<unsigned char, 256> kEscapes = MakeEscapes();
+
 class XmlTextWriter {
 public:
     explicit XmlTextWriter(std::string& out) : m_strOut(out) {}
 
+    // Prints top and its subtree at the end of the result.
     void Print(const zrXmlElement& top) {
         // Each open element with the next of its children to print.
         std::vector<std::pair<const zrXmlElement*, zrChildList::iterator>> open;
@@ -33,6 +50,7 @@ public:
                 open.pop_back();
             }
         }
+        Flush();
     }
 
 private:
@@ -43,8 +61,8 @@ private:
         if (m_nTextLevel == kNoTextLevel && !m_bFirstElement) {
             NewLine();
         }
-        m_strOut += '<';
-        m_strOut += CText(element.Name());
+        Put('<');
+        Put(element.Name().CView());
         m_bStartTagOpen = true;
         m_bFirstElement = false;
         ++m_nLevel;
@@ -52,27 +70,27 @@ private:
         if (!element.Text().empty()) {
             m_nTextLevel = m_nLevel - 1;
             SealStartTag();
-            WriteEscaped(CText(element.Text()), false);
+            WriteEscaped(element.Text().CView(), false);
         }
     }
 
     void Close(const zrXmlElement& element) {
         --m_nLevel;
         if (m_bStartTagOpen) {
-            m_strOut += "/>";
+            Put("/>");
         } else {
             if (m_nTextLevel == kNoTextLevel) {
                 NewLine();
             }
-            m_strOut += "</";
-            m_strOut += CText(element.Name());
-            m_strOut += '>';
+            Put("</");
+            Put(element.Name().CView());
+            Put('>');
         }
         if (m_nTextLevel == m_nLevel) {
             m_nTextLevel = kNoTextLevel;
         }
         if (m_nLevel == 0) {
-            m_strOut += '\n';
+            Put('\n');
         }
         m_bStartTagOpen = false;
     }
@@ -92,17 +110,17 @@ private:
     void WriteAttributesPairwise(const zrAttributeList& attributes) {
         const std::size_t n = attributes.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view name = CText(attributes[i].Name());
+            const std::string_view name = attributes[i].Name().CView();
             bool bSeen = false;
             for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                bSeen = CText(attributes[j].Name()) == name;
+                bSeen = attributes[j].Name().CView() == name;
             }
             if (bSeen) {
                 continue;
             }
             std::size_t nLast = i;
             for (std::size_t j = i + 1; j < n; ++j) {
-                if (CText(attributes[j].Name()) == name) {
+                if (attributes[j].Name().CView() == name) {
                     nLast = j;
                 }
             }
@@ -124,14 +142,14 @@ private:
         std::vector<Entry> sorted;
         sorted.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
-            sorted.push_back({Head(CText(attributes[i].Name())), i});
+            sorted.push_back({Head(attributes[i].Name().CView()), i});
         }
         std::sort(sorted.begin(), sorted.end(), [&attributes](const Entry& left, const Entry& right) {
             if (left.nHead != right.nHead) {
                 return left.nHead < right.nHead;
             }
             const int nOrder =
-                CText(attributes[left.nPosition].Name()).compare(CText(attributes[right.nPosition].Name()));
+                attributes[left.nPosition].Name().CView().compare(attributes[right.nPosition].Name().CView());
             return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
         });
         // valueAt[i] is the record whose value the name at position i prints
@@ -139,9 +157,9 @@ private:
         std::vector<std::size_t> valueAt(n, kSkipped);
         for (std::size_t nGroup = 0; nGroup < n;) {
             std::size_t nEnd = nGroup + 1;
-            const std::string_view name = CText(attributes[sorted[nGroup].nPosition].Name());
+            const std::string_view name = attributes[sorted[nGroup].nPosition].Name().CView();
             while (nEnd < n && sorted[nEnd].nHead == sorted[nGroup].nHead &&
-                   CText(attributes[sorted[nEnd].nPosition].Name()) == name) {
+                   attributes[sorted[nEnd].nPosition].Name().CView() == name) {
                 ++nEnd;
             }
             valueAt[sorted[nGroup].nPosition] = sorted[nEnd - 1].nPosition;
@@ -149,7 +167,7 @@ private:
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (valueAt[i] != kSkipped) {
-                WriteAttribute(CText(attributes[i].Name()), attributes[valueAt[i]]);
+                WriteAttribute(attributes[i].Name().CView(), attributes[valueAt[i]]);
             }
         }
     }
@@ -164,52 +182,88 @@ private:
         return nHead;
     }
 
-    void WriteAttribute(std::string_view name, const zrAttribute& valued) {
-        m_strOut += ' ';
-        m_strOut += name;
-        m_strOut += "=\"";
-        WriteEscaped(CText(valued.GetAttributeValue().Text()), true);
-        m_strOut += '"';
+    void WriteAttribute(std::string_view name, const zrAttributeRecord& valued) {
+        Put(' ');
+        Put(name);
+        Put("=\"");
+        WriteEscaped(valued.Value().CView(), true);
+        Put('"');
     }
 
-    // Element text escapes & < >; attribute values also " and '.
+    // Element text escapes & < >; attribute values also " and '. A table
+    // tells the bytes that need looking at, so that the rest pass in runs.
     void WriteEscaped(std::string_view text, bool bAttribute) {
+        const unsigned char nEscaped = bAttribute ? kInAttribute : kInText;
         std::size_t nRun = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const char* pEntity = nullptr;
+            if ((kEscapes[static_cast<unsigned char>(text[i])] & nEscaped) == 0) {
+                continue;
+            }
+            Put(text.substr(nRun, i - nRun));
             switch (text[i]) {
-                case '&': pEntity = "&amp;"; break;
-                case '<': pEntity = "&lt;"; break;
-                case '>': pEntity = "&gt;"; break;
-                case '"': pEntity = bAttribute ? "&quot;" : nullptr; break;
-                case '\'': pEntity = bAttribute ? "&apos;" : nullptr; break;
-                default: break;
+                case '&': Put(std::string_view("&amp;")); break;
+                case '<': Put(std::string_view("&lt;")); break;
+                case '>': Put(std::string_view("&gt;")); break;
+                case '"': Put(std::string_view("&quot;")); break;
+                default: Put(std::string_view("&apos;")); break;
             }
-            if (pEntity != nullptr) {
-                m_strOut.append(text.data() + nRun, i - nRun);
-                m_strOut += pEntity;
-                nRun = i + 1;
-            }
+            nRun = i + 1;
         }
-        m_strOut.append(text.data() + nRun, text.size() - nRun);
+        Put(text.substr(nRun));
     }
 
     void SealStartTag() {
         if (m_bStartTagOpen) {
-            m_strOut += '>';
+            Put('>');
             m_bStartTagOpen = false;
         }
     }
 
     void NewLine() {
-        m_strOut += '\n';
-        m_strOut.append(static_cast<std::size_t>(m_nLevel) * 4, ' ');
+        Put('\n');
+        for (std::size_t nSpaces = static_cast<std::size_t>(m_nLevel) * 4; nSpaces > 0;) {
+            const std::size_t nNow = std::min(nSpaces, kSpaces.size());
+            Put(kSpaces.substr(0, nNow));
+            nSpaces -= nNow;
+        }
     }
 
+    // Bytes are gathered in the buffer and go into the result a buffer at a
+    // time, so that a byte costs no more than its copy.
+    void Put(char c) {
+        if (m_nUsed == sizeof m_Buffer) {
+            Flush();
+        }
+        m_Buffer[m_nUsed++] = c;
+    }
+
+    void Put(std::string_view text) {
+        if (text.empty()) {
+            return;  // its data may be null
+        }
+        if (text.size() > sizeof m_Buffer - m_nUsed) {
+            Flush();
+            if (text.size() > sizeof m_Buffer) {
+                m_strOut.append(text);
+                return;
+            }
+        }
+        std::memcpy(m_Buffer + m_nUsed, text.data(), text.size());
+        m_nUsed += text.size();
+    }
+
+    void Flush() {
+        m_strOut.append(m_Buffer, m_nUsed);
+        m_nUsed = 0;
+    }
+
+    static constexpr std::string_view kSpaces = "                                                                ";
     static constexpr std::size_t kPairwiseLimit = 16;
     static constexpr std::size_t kSkipped = static_cast<std::size_t>(-1);
 
     std::string& m_strOut;
+    char m_Buffer[16384];
+    std::size_t m_nUsed = 0;
     int m_nLevel = 0;
     bool m_bFirstElement = true;
     bool m_bStartTagOpen = false;

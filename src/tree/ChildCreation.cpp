@@ -1,48 +1,46 @@
 // Creating children: appended at the end, or inserted next to a direct child.
 #include "zrXMLParser.h"
 
-iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, zrXmlValue ElementValue) {
-    return &AddElement(NewElement(strElementName, std::move(ElementValue)));
+iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, std::string_view value) {
+    return &AddElement(NewElement(strElementName, value));
 }
 
 // A reference that is null or not a direct child puts Before at the front and
 // After at the end.
-iXmlElement* zrXmlElement::InsertChild(const std::string& strElementName, zrXmlValue ElementValue,
-                                       iXmlElement* pElement, bool bAfter) {
+iXmlElement* zrXmlElement::InsertChild(const std::string& strElementName, std::string_view value, iXmlElement* pElement,
+                                       bool bAfter) {
     std::size_t nPlace = m_vrChildElement.PlaceOf(*m_pPool, pElement);
     if (nPlace == zrChildList::npos) {
         nPlace = bAfter ? m_vrChildElement.EndPlace() : 0;
     } else if (bAfter) {
         ++nPlace;
     }
-    return &InsertElement(nPlace, NewElement(strElementName, std::move(ElementValue)));
+    return &InsertElement(nPlace, NewElement(strElementName, value));
 }
 
-iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName) {
-    return AddChild(strElementName, zrXmlValue());
-}
+iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName) { return AddChild(strElementName, {}); }
 
 iXmlElement* zrXmlElement::InsertChildElementBefore(const std::string& strElementName, iXmlElement* pElement) {
-    return InsertChild(strElementName, zrXmlValue(), pElement, false);
+    return InsertChild(strElementName, {}, pElement, false);
 }
 
 iXmlElement* zrXmlElement::InsertChildElementAfter(const std::string& strElementName, iXmlElement* pElement) {
-    return InsertChild(strElementName, zrXmlValue(), pElement, true);
+    return InsertChild(strElementName, {}, pElement, true);
 }
 
 // Defines AddChildElement, InsertChildElementBefore and InsertChildElementAfter
 // with a value, in each of the seven forms.
 #define ZR_DEFINE_CREATION_FORM(Type, Word)                                                                          \
     iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName, const Type& ElementValue) {        \
-        return AddChild(strElementName, zrXmlValue(ElementValue));                                                   \
+        return AddChild(strElementName, zrHostText(ElementValue).View());                                            \
     }                                                                                                                \
     iXmlElement* zrXmlElement::InsertChildElementBefore(const std::string& strElementName, const Type& ElementValue, \
                                                         iXmlElement* pElement) {                                     \
-        return InsertChild(strElementName, zrXmlValue(ElementValue), pElement, false);                               \
+        return InsertChild(strElementName, zrHostText(ElementValue).View(), pElement, false);                        \
     }                                                                                                                \
     iXmlElement* zrXmlElement::InsertChildElementAfter(const std::string& strElementName, const Type& ElementValue,  \
                                                        iXmlElement* pElement) {                                      \
-        return InsertChild(strElementName, zrXmlValue(ElementValue), pElement, true);                                \
+        return InsertChild(strElementName, zrHostText(ElementValue).View(), pElement, true);                         \
     }
 ZR_VALUE_FORMS(ZR_DEFINE_CREATION_FORM)
 #undef ZR_DEFINE_CREATION_FORM

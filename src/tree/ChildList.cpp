@@ -39,7 +39,8 @@ zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
         return *pDescents;
     }
     auto pDescents = std::make_unique<DescentList>();
-    m_pBlock->nDescents = pool.AdoptSide(pDescents.get());
+    m_pBlock->nDescents = pool.AdoptSide(
+        pDescents.get(), [](zrPool&, void* pRecord) noexcept { delete static_cast<DescentList*>(pRecord); });
     return *pDescents.release();
 }
 
@@ -47,13 +48,13 @@ zrChildList::Entry zrChildList::Hole(int nPosition) {
     const std::uintptr_t nTag = std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
     // The pointer is a tag that is never followed, so no optimisation can
     // lose anything by it.
-    return Entry(Entry(), reinterpret_cast<zrXmlElement*>(nTag));  // NOLINT(performance-no-int-to-ptr)
+    return reinterpret_cast<Entry>(nTag);  // NOLINT(performance-no-int-to-ptr)
 }
 
 int zrChildList::Position(std::size_t nPlace) const {
-    const Entry& entry = Entries()[nPlace];
+    const Entry entry = Entries()[nPlace];
     if (IsHole(entry)) {
-        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry.get()) >> 1));
+        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry) >> 1));
     }
     return entry->m_nLengthIndex;
 }
@@ -62,13 +63,13 @@ bool zrChildList::IsDescent(std::size_t nPlace) const {
     return nPlace > 0 && nPlace < Places() && Position(nPlace) < Position(nPlace - 1);
 }
 
-// The entries of the block are destroyed already.
+// The children of the block are destroyed or moved already.
 void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     if (pBlock->nDescents != 0) {
         delete static_cast<DescentList*>(pool.Side(pBlock->nDescents));
         pool.ForgetSide(pBlock->nDescents);
     }
-    pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * sizeof(Entry));
+    pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * kEntryBytes);
 }
 
 // A full block is replaced by one a place larger while it is small, and by
@@ -86,18 +87,13 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     }
     const std::size_t nGrown = nCapacity < 4 ? nCapacity + 1 : nCapacity + nCapacity / 2;
     const std::size_t nWanted = std::min(kMostPlaces, std::max(nPlaces + nMore, nGrown));
-    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * sizeof(Entry)));
+    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * kEntryBytes));
     pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);
     pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
     pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;
     pBlock->nDescents = 0;
     if (m_pBlock != nullptr) {
-        auto* pEntries = reinterpret_cast<Entry*>(pBlock + 1);
-        Entry* pOld = Entries();
-        for (std::size_t i = 0; i < nPlaces; ++i) {
-            ::new (static_cast<void*>(pEntries + i)) Entry(std::move(pOld[i]));
-            pOld[i].~Entry();
-        }
+        std::copy(Entries(), Entries() + nPlaces, reinterpret_cast<Entry*>(pBlock + 1));
         pBlock->nDescents = m_pBlock->nDescents;
         m_pBlock->nDescents = 0;
         FreeBlock(pool, m_pBlock);
@@ -105,8 +101,8 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     m_pBlock = pBlock;
 }
 
-// Releasing the children through shared ownership would recurse once per
-// level, so a deep tree would overflow the stack. Instead the subtree is
+// Releasing each child with its own subtree would recurse once per level, so
+// a deep tree would overflow the stack. Instead the subtree is
 // taken apart in document order, each element before its children: an
 // element's block is taken out before it dies, so every element dies with an
 // empty child list, and the rest of the block it stood in waits on a work
@@ -124,35 +120,36 @@ void zrChildList::Release(zrPool& pool) noexcept {
     std::size_t nNext = 0;
     while (pCurrent != nullptr) {
         while (nNext < pCurrent->nPlaces) {
-            Entry& entry = reinterpret_cast<Entry*>(pCurrent + 1)[nNext++];
-            Entry child = std::move(entry);
-            entry.~Entry();
+            const Entry child = reinterpret_cast<Entry*>(pCurrent + 1)[nNext++];
             if (IsHole(child)) {
                 continue;
             }
             Block* pChildren = child->m_vrChildElement.m_pBlock;
+            const bool bRest = nNext < pCurrent->nPlaces;
+            // Room is made first, so that the rest of the block is never lost
+            // in a failed push.
+            if (pChildren != nullptr && bRest && pending.size() == pending.capacity()) {
+                try {
+                    pending.reserve(std::max<std::size_t>(8, 2 * pending.size()));
+                } catch (const std::bad_alloc&) {
+                    // No memory to grow the work list: this child then
+                    // releases its own children, at the cost of one stack
+                    // frame for it, rather than ending the process from
+                    // inside a destructor.
+                    pChildren = nullptr;
+                }
+            }
             if (pChildren == nullptr) {
+                zrElementDeleter{&pool}(child);
                 continue;
             }
-            if (nNext < pCurrent->nPlaces) {
-                // Room is made first, so that the rest of the block is never
-                // lost in a failed push.
-                if (pending.size() == pending.capacity()) {
-                    try {
-                        pending.reserve(std::max<std::size_t>(8, 2 * pending.size()));
-                    } catch (const std::bad_alloc&) {
-                        // No memory to grow the work list: this child then
-                        // releases its own children, at the cost of one
-                        // stack frame for it, rather than ending the process
-                        // from inside a destructor.
-                        continue;
-                    }
-                }
+            child->m_vrChildElement.m_pBlock = nullptr;
+            zrElementDeleter{&pool}(child);
+            if (bRest) {
                 pending.push_back({pCurrent, nNext});
             } else {
                 FreeBlock(pool, pCurrent);
             }
-            child->m_vrChildElement.m_pBlock = nullptr;
             pCurrent = pChildren;
             nNext = 0;
         }
@@ -181,7 +178,7 @@ std::size_t zrChildList::PlaceOf(const zrPool& pool, const iXmlElement* pElement
     }
     const auto* pChild = static_cast<const zrXmlElement*>(pElement);
     const std::size_t nPlace = pChild->m_nSlot;
-    return nPlace < Places() && Entries()[nPlace].get() == pChild ? nPlace : npos;
+    return nPlace < Places() && Entries()[nPlace] == pChild ? nPlace : npos;
 }
 
 // Of the children appended, only the first can have a lower position index
@@ -229,23 +226,22 @@ void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertio
     }
 }
 
-zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child, int nDepth) {
+zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth) {
     assert(nPlace <= Places());
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
     const Insertion insertion = PrepareInsertion(pool, nPlace, nPosition);
-    zrXmlElement& attached = *child;
+    zrXmlElement& attached = *child.release();
     attached.m_nDepthIndex = nDepth;
     attached.m_nLengthIndex = nPosition;
     attached.m_nSlot = static_cast<std::uint32_t>(nPlace);
     Entry* pEntries = Entries();
     const std::size_t nPlaces = Places();
     if (nPlace == nPlaces) {
-        ::new (static_cast<void*>(pEntries + nPlaces)) Entry(std::move(child));
+        pEntries[nPlaces] = &attached;
     } else {
-        ::new (static_cast<void*>(pEntries + nPlaces)) Entry(std::move(pEntries[nPlaces - 1]));
-        std::move_backward(pEntries + nPlace, pEntries + nPlaces - 1, pEntries + nPlaces);
-        pEntries[nPlace] = std::move(child);
+        std::copy_backward(pEntries + nPlace, pEntries + nPlaces, pEntries + nPlaces + 1);
+        pEntries[nPlace] = &attached;
         for (std::size_t nMoved = nPlace + 1; nMoved <= nPlaces; ++nMoved) {
             if (!IsHole(pEntries[nMoved])) {
                 pEntries[nMoved]->m_nSlot = static_cast<std::uint32_t>(nMoved);
@@ -258,16 +254,35 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, Entry child,
     return attached;
 }
 
+// An empty list takes over a staged block that was only appended to, at the
+// same depth: its children already have the indices and places that
+// appending them one by one would give.
+bool zrChildList::TakesOver(const zrChildList& staged, int nDepth) const {
+    return Places() == 0 && staged.m_pBlock != nullptr && staged.m_pBlock->nHoles == 0 &&
+           staged.m_pBlock->nDescents == 0 && staged.Places() > 0 && staged.Entries()[0]->m_nDepthIndex == nDepth;
+}
+
+void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth) {
+    if (!TakesOver(staged, nDepth)) {
+        Reserve(pool, staged.size());
+    }
+}
+
 void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept {
     if (staged.m_pBlock == nullptr) {
+        return;
+    }
+    if (TakesOver(staged, nDepth)) {
+        Abandon(pool);
+        m_pBlock = staged.m_pBlock;
+        staged.m_pBlock = nullptr;
         return;
     }
     Entry* pStaged = staged.Entries();
     for (std::size_t i = 0; i < staged.Places(); ++i) {
         if (!IsHole(pStaged[i])) {
-            Attach(pool, Places(), std::move(pStaged[i]), nDepth);
+            Attach(pool, Places(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), nDepth);
         }
-        pStaged[i].~Entry();
     }
     staged.m_pBlock->nPlaces = 0;
     FreeBlock(pool, staged.m_pBlock);
@@ -281,9 +296,8 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
     assert(nPlace < Places() && !IsHole(Entries()[nPlace]));
     Entry* pEntries = Entries();
     // The child dies once the list is whole again.
-    const Entry removed = std::move(pEntries[nPlace]);
+    const zrOwnedElement removed(pEntries[nPlace], zrElementDeleter{&pool});
     if (nPlace + 1 == Places()) {
-        pEntries[nPlace].~Entry();
         --m_pBlock->nPlaces;
         DropTrailingHoles(pool);
     } else {
@@ -299,7 +313,7 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
 void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
     Entry* pEntries = Entries();
     while (m_pBlock->nPlaces > 0 && IsHole(pEntries[m_pBlock->nPlaces - 1])) {
-        pEntries[--m_pBlock->nPlaces].~Entry();
+        --m_pBlock->nPlaces;
         --m_pBlock->nHoles;
     }
     if (DescentList* pDescents = Descents(pool)) {
@@ -317,14 +331,9 @@ void zrChildList::SqueezeOutHoles(const zrPool& pool) noexcept {
         if (IsHole(pEntries[nFrom])) {
             continue;
         }
-        if (nTo != nFrom) {
-            pEntries[nTo] = std::move(pEntries[nFrom]);
-        }
+        pEntries[nTo] = pEntries[nFrom];
         pEntries[nTo]->m_nSlot = static_cast<std::uint32_t>(nTo);
         ++nTo;
-    }
-    for (std::size_t nRest = nTo; nRest < Places(); ++nRest) {
-        pEntries[nRest].~Entry();
     }
     m_pBlock->nPlaces = static_cast<std::uint32_t>(nTo);
     m_pBlock->nHoles = 0;
@@ -343,7 +352,7 @@ bool zrChildList::RemoveNamed(zrPool& pool, const std::string& strName) noexcept
     for (std::size_t nPlace = 0; nPlace < Places(); ++nPlace) {
         Entry& entry = pEntries[nPlace];
         if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
-            const Entry removed = std::move(entry);
+            const zrOwnedElement removed(entry, zrElementDeleter{&pool});
             entry = Hole(removed->m_nLengthIndex);
             ++m_pBlock->nHoles;
             bRemoved = true;
@@ -408,14 +417,14 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
                 }
             }
             for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
-                const Entry& entry = Entries()[nPlace];
+                const Entry entry = Entries()[nPlace];
                 if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
                     // A walk asks for the child behind next: its memory is
                     // on the way while the host works on this one.
                     if (nPlace + 1 < nPlaces && !IsHole(Entries()[nPlace + 1])) {
-                        __builtin_prefetch(Entries()[nPlace + 1].get());
+                        __builtin_prefetch(Entries()[nPlace + 1]);
                     }
-                    return entry.get();
+                    return entry;
                 }
             }
         }
@@ -437,7 +446,7 @@ bool zrChildList::Consistent(const zrPool& pool) const {
     const std::size_t nPlaces = Places();
     std::size_t nHoles = 0;
     for (std::size_t nPlace = 0; nPlace < nPlaces; ++nPlace) {
-        const Entry& entry = Entries()[nPlace];
+        const Entry entry = Entries()[nPlace];
         if (IsHole(entry)) {
             ++nHoles;
         } else if (entry->m_nSlot != nPlace) {

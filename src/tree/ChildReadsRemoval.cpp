@@ -5,10 +5,10 @@
 // Defines GetChildElementString, GetChildElementInt, GetChildElementDWORD,
 // GetChildElementFloat, GetChildElementDouble, GetChildElementULONGLONG,
 // GetChildElementTIME.
-#define ZR_DEFINE_CHILD_READ_FORM(Type, Word)                                                          \
-    Type zrXmlElement::GetChildElement##Word(const std::string& strChildElementName) {                 \
-        const zrXmlElement* pChild = m_vrChildElement.FirstNamed(strChildElementName);                 \
-        return pChild ? pChild->m_ElementValue.GetXmlValue##Word() : zrXmlValue().GetXmlValue##Word(); \
+#define ZR_DEFINE_CHILD_READ_FORM(Type, Word)                                                        \
+    Type zrXmlElement::GetChildElement##Word(const std::string& strChildElementName) {               \
+        const zrXmlElement* pChild = m_vrChildElement.FirstNamed(strChildElementName);               \
+        return TextAs##Word(pChild != nullptr ? pChild->m_ElementValue.View() : std::string_view()); \
     }
 ZR_VALUE_FORMS(ZR_DEFINE_CHILD_READ_FORM)
 #undef ZR_DEFINE_CHILD_READ_FORM

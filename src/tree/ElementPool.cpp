@@ -4,6 +4,7 @@
 // so that both report any use of them as they would for the heap.
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,14 +73,21 @@ zrPool::~zrPool() {
     for (void* pChunk : m_Chunks) {
         ::operator delete(pChunk);
     }
+    while (m_pHeapBlocks != nullptr) {
+        HeapLinks* pNext = m_pHeapBlocks->pNext;
+        ::operator delete(m_pHeapBlocks);
+        m_pHeapBlocks = pNext;
+    }
     for (const ElementChunk& chunk : m_ElementChunks) {
         ::operator delete(chunk.pLive);
     }
 }
 
-// The block becomes the memory checkers' allocated block.
-void zrPool::Announce(void* pBlock, std::size_t nBytes) const noexcept {
+// The first nBytes of the block become the memory checkers' allocated block;
+// the rest of its class stays out of bounds.
+void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
 #if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(pBlock, nClassBytes);
     ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
@@ -87,6 +95,28 @@ void zrPool::Announce(void* pBlock, std::size_t nBytes) const noexcept {
 #endif
     static_cast<void>(pBlock);
     static_cast<void>(nBytes);
+    static_cast<void>(nClassBytes);
+}
+
+void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std::size_t nClassBytes) const noexcept {
+#if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(pBlock, nClassBytes);
+    ASAN_UNPOISON_MEMORY_REGION(pBlock, nNewBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    // Memcheck's record of the block changes, not what its bytes may be.
+    VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nNewBytes);
+    auto* pBytes = static_cast<unsigned char*>(pBlock);
+    if (nNewBytes > nBytes) {
+        VALGRIND_MAKE_MEM_UNDEFINED(pBytes + nBytes, nNewBytes - nBytes);
+    } else {
+        VALGRIND_MAKE_MEM_NOACCESS(pBytes + nNewBytes, nBytes - nNewBytes);
+    }
+#endif
+    static_cast<void>(pBlock);
+    static_cast<void>(nBytes);
+    static_cast<void>(nNewBytes);
+    static_cast<void>(nClassBytes);
 }
 
 void zrPool::Withdraw(void* pBlock) const noexcept {
@@ -130,7 +160,7 @@ void* zrPool::Carve(std::size_t nBytes) {
         const auto nLeft = static_cast<std::size_t>(m_pCarveEnd - m_pCarve);
         if (nLeft >= kGranule) {
             const std::size_t nClass = std::min(nLeft / kGranule, kClasses) - 1;
-            Announce(m_pCarve, (nClass + 1) * kGranule);
+            Announce(m_pCarve, (nClass + 1) * kGranule, (nClass + 1) * kGranule);
             Push(m_FreeBlocks[nClass], m_pCarve, (nClass + 1) * kGranule);
             Withdraw(m_pCarve);
         }
@@ -146,15 +176,24 @@ void* zrPool::Carve(std::size_t nBytes) {
 
 void* zrPool::Allocate(std::size_t nBytes) {
     if (nBytes > kLargestPooled) {
-        void* pBlock = ::operator new(nBytes);
+        if (nBytes > SIZE_MAX - sizeof(HeapLinks)) {
+            throw std::bad_alloc();
+        }
+        auto* pLinks = static_cast<HeapLinks*>(::operator new(sizeof(HeapLinks) + nBytes));
+        pLinks->pPrevious = nullptr;
+        pLinks->pNext = m_pHeapBlocks;
+        if (m_pHeapBlocks != nullptr) {
+            m_pHeapBlocks->pPrevious = pLinks;
+        }
+        m_pHeapBlocks = pLinks;
         ++m_nLiveBlocks;
-        return pBlock;
+        return pLinks + 1;
     }
     assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
     const std::size_t nClassBytes = (nClass + 1) * kGranule;
     void* pBlock = m_FreeBlocks[nClass] != nullptr ? Pop(m_FreeBlocks[nClass], nClassBytes) : Carve(nClassBytes);
-    Announce(pBlock, nClassBytes);
+    Announce(pBlock, nBytes, nClassBytes);
     ++m_nLiveBlocks;
     return pBlock;
 }
@@ -162,7 +201,12 @@ void* zrPool::Allocate(std::size_t nBytes) {
 void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     --m_nLiveBlocks;
     if (nBytes > kLargestPooled) {
-        ::operator delete(pBlock);
+        HeapLinks* pLinks = static_cast<HeapLinks*>(pBlock) - 1;
+        (pLinks->pPrevious != nullptr ? pLinks->pPrevious->pNext : m_pHeapBlocks) = pLinks->pNext;
+        if (pLinks->pNext != nullptr) {
+            pLinks->pNext->pPrevious = pLinks->pPrevious;
+        }
+        ::operator delete(pLinks);
         return;
     }
     if (m_bDissolved) {
@@ -216,12 +260,12 @@ void* zrPool::AllocateElementBlock(std::size_t nBytes) {
         pBlock = m_pElementCarve;
         m_pElementCarve += m_nElementBytes;
     }
-    Announce(pBlock, m_nElementBytes);
+    Announce(pBlock, m_nElementBytes, m_nElementBytes);
     ++m_nLiveBlocks;
     return pBlock;
 }
 
-void zrPool::ReleaseElementBlock(void* pBlock, std::size_t) noexcept {
+void zrPool::ReleaseElementBlock(void* pBlock) noexcept {
     --m_nLiveBlocks;
     Push(m_pFreeElements, pBlock, m_nElementBytes);
     Withdraw(pBlock);
@@ -247,10 +291,7 @@ const zrPool::ElementChunk* zrPool::ChunkOf(const void* p) const noexcept {
 
 void zrPool::NoteElement(const zrXmlElement* pElement, bool bLive) noexcept {
     const ElementChunk& chunk = *ChunkOf(pElement);
-    const std::size_t nDistance = Distance(chunk.pFirst, pElement);
-    const std::size_t nBlock = nDistance / m_nElementBytes;
-    // The same for every element: where the control block leaves it.
-    m_nElementOffset = nDistance % m_nElementBytes;
+    const std::size_t nBlock = Distance(chunk.pFirst, pElement) / m_nElementBytes;
     const std::uint64_t nBit = std::uint64_t{1} << (nBlock % kBitsPerWord);
     if (bLive) {
         chunk.pLive[nBlock / kBitsPerWord] |= nBit;
@@ -271,15 +312,15 @@ bool zrPool::HoldsElement(const void* p) const noexcept {
     }
     const std::size_t nDistance = Distance(pChunk->pFirst, p);
     const std::size_t nBlock = nDistance / m_nElementBytes;
-    return nDistance % m_nElementBytes == m_nElementOffset &&
+    return nDistance % m_nElementBytes == 0 &&
            (pChunk->pLive[nBlock / kBitsPerWord] >> (nBlock % kBitsPerWord) & 1) != 0;
 }
 
-std::uint32_t zrPool::AdoptSide(void* pRecord) {
+std::uint32_t zrPool::AdoptSide(void* pRecord, SideDestroy destroy) {
     if (!m_FreeSides.empty()) {
         const std::uint32_t nHandle = m_FreeSides.back();
         m_FreeSides.pop_back();
-        m_Sides[nHandle] = pRecord;
+        m_Sides[nHandle] = {pRecord, destroy};
         return nHandle;
     }
     const std::size_t nHandle = std::max<std::size_t>(m_Sides.size(), 1);
@@ -288,12 +329,22 @@ std::uint32_t zrPool::AdoptSide(void* pRecord) {
     }
     ReserveGrowing(m_Sides, nHandle + 1 - m_Sides.size());
     m_FreeSides.reserve(m_Sides.capacity());
-    m_Sides.resize(nHandle);
-    m_Sides.push_back(pRecord);
+    m_Sides.resize(nHandle, SideRecord{nullptr, nullptr});
+    m_Sides.push_back({pRecord, destroy});
     return static_cast<std::uint32_t>(nHandle);
 }
 
 void zrPool::ForgetSide(std::uint32_t nHandle) noexcept {
-    m_Sides[nHandle] = nullptr;
+    m_Sides[nHandle].pRecord = nullptr;
     m_FreeSides.push_back(nHandle);
+}
+
+void zrPool::Dissolve() noexcept {
+    m_bDissolved = true;
+    for (SideRecord& side : m_Sides) {
+        if (side.pRecord != nullptr) {
+            side.destroy(*this, side.pRecord);
+            side.pRecord = nullptr;
+        }
+    }
 }

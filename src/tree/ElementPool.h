@@ -1,17 +1,16 @@
-// The memory of one document's tree: its elements, with the control blocks of
-// their shared ownership, the blocks of their child and attribute lists and
-// their search records.
+// The memory of one document's tree: its elements, the blocks of their child
+// and attribute lists and their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
 // destroyed; a released block goes on a free list of its size and is handed
-// out again. Nothing is shared between pools.
+// out again. A block too large for the chunks comes from the heap and is kept
+// on a list of its own, so that the pool can give it back too. Nothing is
+// shared between pools.
 #ifndef ZR_ELEMENT_POOL_H
 #define ZR_ELEMENT_POOL_H
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 class zrXmlElement;
@@ -26,15 +25,24 @@ public:
     zrPool& operator=(const zrPool&) = delete;
 
     // A block of nBytes (more than 0), aligned for any type of the tree;
-    // one larger than 512 bytes comes from the heap.
+    // one larger than 512 bytes comes from the heap. The memory checkers
+    // see exactly nBytes handed out.
     void* Allocate(std::size_t nBytes);
     void Release(void* pBlock, std::size_t nBytes) noexcept;
+    // Whether a block of nBytes comes from the pool's chunks, and the bytes
+    // such a block then has: its size class.
+    static bool Pooled(std::size_t nBytes) noexcept { return nBytes <= kLargestPooled; }
+    static std::size_t ClassBytes(std::size_t nBytes) noexcept { return (ClassOf(nBytes) + 1) * kGranule; }
+    // Of a pooled block of nClassBytes whose first nBytes are in use, the
+    // first nNewBytes are from now on: the memory checkers see that many
+    // handed out, the bytes added as written by no one.
+    void Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std::size_t nClassBytes) const noexcept;
 
-    // The blocks of the elements, each holding an element and the control
-    // block of its shared ownership. They lie in chunks of their own, so that
-    // an address can be told to be an element of this pool without reading it.
+    // The blocks of the elements, all of one size. They lie in chunks of
+    // their own, so that an address can be told to be an element of this
+    // pool without reading it.
     void* AllocateElementBlock(std::size_t nBytes);
-    void ReleaseElementBlock(void* pBlock, std::size_t nBytes) noexcept;
+    void ReleaseElementBlock(void* pBlock) noexcept;
     // An element was constructed in, or is about to leave, one of them.
     void NoteElement(const zrXmlElement* pElement, bool bLive) noexcept;
     // Whether p is the address of a live element of this pool. Only the
@@ -43,19 +51,22 @@ public:
 
     // Side records: state that few elements have, found through a 32-bit
     // handle so that an element spends only that on it; 0 is no record. The
-    // record itself belongs to the caller.
-    std::uint32_t AdoptSide(void* pRecord);
-    void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle]; }
+    // record belongs to the caller, who destroys it with destroy, and so does
+    // Dissolve for every record still held.
+    using SideDestroy = void (*)(zrPool& pool, void* pRecord) noexcept;
+    std::uint32_t AdoptSide(void* pRecord, SideDestroy destroy);
+    void* Side(std::uint32_t nHandle) const noexcept { return m_Sides[nHandle].pRecord; }
     void ForgetSide(std::uint32_t nHandle) noexcept;
 
+    // For the end of a document: destroys every side record, and stops
+    // keeping the pool's records. From then on a block released only goes
+    // back with the pool, and the elements need not be destroyed one by one:
+    // all their memory goes with the pool.
+    void Dissolve() noexcept;
+    bool Dissolved() const noexcept { return m_bDissolved; }
     // Calls visit(element) for every live element, in the order they lie.
     template <class Visit>
     void VisitElements(Visit visit) const noexcept;
-    // The same, and stops keeping the pool's records: from then on a block
-    // released only goes back with the pool's chunks. For the end of a
-    // document.
-    template <class Visit>
-    void DissolveElements(Visit visit) noexcept;
 
     // From now on every block that is not handed out again comes from a
     // chunk of its own, and what the current chunks have left is set aside
@@ -86,7 +97,13 @@ private:
     const ElementChunk* ChunkOf(const void* p) const noexcept;
     static void* Pop(void*& pHead, std::size_t nBytes) noexcept;
     static void Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept;
-    void Announce(void* pBlock, std::size_t nBytes) const noexcept;
+    void Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
+    // The links of a block from the heap, in front of it.
+    struct HeapLinks {
+        HeapLinks* pPrevious;
+        HeapLinks* pNext;
+    };
+    static_assert(sizeof(HeapLinks) % alignof(std::max_align_t) == 0, "a block from the heap stays aligned");
     void Withdraw(void* pBlock) const noexcept;
 
     void* m_FreeBlocks[kClasses] = {};
@@ -100,13 +117,18 @@ private:
     void* m_pFreeElements = nullptr;
     unsigned char* m_pElementCarve = nullptr;
     unsigned char* m_pElementCarveEnd = nullptr;
-    std::size_t m_nElementBytes = 0;   // the size of an element block, set by the first
-    std::size_t m_nElementOffset = 0;  // where the element lies in its block
+    std::size_t m_nElementBytes = 0;  // the size of an element block, set by the first
     std::size_t m_nNextElementBlocks;
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
 
-    std::vector<void*> m_Sides;  // by handle; the first is never handed out
+    HeapLinks* m_pHeapBlocks = nullptr;
+
+    struct SideRecord {
+        void* pRecord;
+        SideDestroy destroy;
+    };
+    std::vector<SideRecord> m_Sides;  // by handle; the first is never handed out
     // The handles forgotten, with room for every handle, so that forgetting
     // can't fail.
     std::vector<std::uint32_t> m_FreeSides;
@@ -118,65 +140,15 @@ private:
 };
 
 template <class Visit>
-void zrPool::DissolveElements(Visit visit) noexcept {
-    m_bDissolved = true;
-    VisitElements(visit);
-}
-
-template <class Visit>
 void zrPool::VisitElements(Visit visit) const noexcept {
     for (const ElementChunk& chunk : m_ElementChunks) {
         for (std::size_t nWord = 0; nWord * kBitsPerWord < chunk.nBlocks; ++nWord) {
             for (std::uint64_t nLive = chunk.pLive[nWord]; nLive != 0; nLive &= nLive - 1) {
                 const auto nBlock = nWord * kBitsPerWord + static_cast<std::size_t>(__builtin_ctzll(nLive));
-                visit(*reinterpret_cast<zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes + m_nElementOffset));
+                visit(*reinterpret_cast<const zrXmlElement*>(chunk.pFirst + nBlock * m_nElementBytes));
             }
         }
     }
 }
-
-// The allocator std::allocate_shared is given for an element. The shared
-// ownership's control block and the element come from one element block, and
-// the pool learns from construct and destroy where the element lives.
-template <class T>
-class zrElementAllocator {
-public:
-    using value_type = T;
-
-    explicit zrElementAllocator(zrPool& pool) noexcept : m_pPool(&pool) {}
-    template <class U>
-    zrElementAllocator(const zrElementAllocator<U>& other) noexcept : m_pPool(other.Pool()) {}
-
-    T* allocate(std::size_t n) { return static_cast<T*>(m_pPool->AllocateElementBlock(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { m_pPool->ReleaseElementBlock(p, n * sizeof(T)); }
-
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        if constexpr (std::is_same<U, zrXmlElement>::value) {
-            m_pPool->NoteElement(p, true);
-        }
-    }
-    template <class U>
-    void destroy(U* p) noexcept {
-        if constexpr (std::is_same<U, zrXmlElement>::value) {
-            m_pPool->NoteElement(p, false);
-        }
-        p->~U();
-    }
-
-    zrPool* Pool() const noexcept { return m_pPool; }
-    template <class U>
-    bool operator==(const zrElementAllocator<U>& other) const noexcept {
-        return m_pPool == other.Pool();
-    }
-    template <class U>
-    bool operator!=(const zrElementAllocator<U>& other) const noexcept {
-        return m_pPool != other.Pool();
-    }
-
-private:
-    zrPool* m_pPool;
-};
 
 #endif

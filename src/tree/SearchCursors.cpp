@@ -16,10 +16,15 @@ zrSearchCursors* zrXmlElement::Search() const {
     return m_nSearch != 0 ? static_cast<zrSearchCursors*>(m_pPool->Side(m_nSearch)) : nullptr;
 }
 
+void zrXmlElement::DestroySearch(zrPool& pool, void* pRecord) noexcept {
+    static_cast<zrSearchCursors*>(pRecord)->~zrSearchCursors();
+    pool.Release(pRecord, sizeof(zrSearchCursors));
+}
+
 zrSearchCursors& zrXmlElement::MakeSearch() {
     void* pBlock = m_pPool->Allocate(sizeof(zrSearchCursors));
     try {
-        m_nSearch = m_pPool->AdoptSide(pBlock);
+        m_nSearch = m_pPool->AdoptSide(pBlock, DestroySearch);
     } catch (...) {
         m_pPool->Release(pBlock, sizeof(zrSearchCursors));
         throw;

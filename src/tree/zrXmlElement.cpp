@@ -3,98 +3,132 @@
 // child list.
 #include <climits>
 #include <cstdint>
+#include <new>
 
 #include "zrXMLParser.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
-// kept aside, and the rest fills 120 bytes, 144 with the control block.
-static_assert(sizeof(zrXmlElement) <= 120, "an element stays compact");
+// kept aside, and the rest fills 72 bytes: 64 and the place it was read from.
+static_assert(sizeof(zrXmlElement) <= 72, "an element stays compact");
 
-zrXmlElement::zrXmlElement(zrPool& pool, std::string strName, zrXmlValue ElementValue)
-    : m_ElementValue(std::move(ElementValue)), m_pPool(&pool) {
-    SetElementName(std::move(strName));
+zrXmlElement::zrXmlElement(zrPool& pool, std::string_view name, std::string_view value) : m_pPool(&pool) {
+    m_strElementName.Assign(pool, name);
+    try {
+        m_ElementValue.Assign(pool, value);
+    } catch (...) {
+        m_strElementName.Release(pool);
+        throw;
+    }
 }
 
-// Only an element with a pool can have made lists or search cursors.
+// Only an element with a pool can have made texts, lists or search cursors.
 zrXmlElement::~zrXmlElement() {
     if (m_pPool == nullptr) {
         return;
     }
+    m_strElementName.Release(*m_pPool);
+    m_ElementValue.Release(*m_pPool);
     m_vrChildElement.Release(*m_pPool);
     m_vrAttribute.Release(*m_pPool);
     if (zrSearchCursors* pSearch = Search()) {
-        pSearch->~zrSearchCursors();
-        m_pPool->Release(pSearch, sizeof(zrSearchCursors));
+        DestroySearch(*m_pPool, pSearch);
         m_pPool->ForgetSide(m_nSearch);
     }
 }
 
-// The tree's elements are destroyed as they lie in the pool's chunks, each
-// with its child list given up unopened, so that no owner is followed to the
-// next and the memory is read in order. The entries of the lists, the shared
-// ownership of each element, go with the chunks: nothing outside the tree
-// holds one.
+// No element below the root is visited: what they hold outside the pool's
+// blocks (search cursors and descents) is a side record, which the pool
+// destroys, and the rest goes with the pool.
 void zrXmlElement::ReleaseTree() noexcept {
+    m_vrChildElement.Abandon(*m_pPool);
+    m_pPool->Dissolve();
+}
+
+void zrElementDeleter::operator()(zrXmlElement* pElement) const noexcept {
+    pPool->NoteElement(pElement, false);
+    pElement->~zrXmlElement();
+    pPool->ReleaseElementBlock(pElement);
+}
+
+zrOwnedElement zrXmlElement::NewElement(std::string_view name, std::string_view value) const {
     zrPool& pool = *m_pPool;
-    m_vrChildElement.Abandon(pool);
-    pool.DissolveElements([&pool](zrXmlElement& element) {
-        element.m_vrChildElement.Abandon(pool);
-        element.~zrXmlElement();
-    });
+    void* pBlock = pool.AllocateElementBlock(sizeof(zrXmlElement));
+    zrXmlElement* pElement = nullptr;
+    try {
+        pElement = ::new (pBlock) zrXmlElement(pool, name, value);
+    } catch (...) {
+        pool.ReleaseElementBlock(pBlock);
+        throw;
+    }
+    pool.NoteElement(pElement, true);
+    return zrOwnedElement(pElement, zrElementDeleter{&pool});
 }
 
-std::shared_ptr<zrXmlElement> zrXmlElement::NewElement(std::string strName, zrXmlValue ElementValue) const {
-    return std::allocate_shared<zrXmlElement>(zrElementAllocator<zrXmlElement>(*m_pPool), *m_pPool, std::move(strName),
-                                              std::move(ElementValue));
-}
-
-zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement(std::string(), zrXmlValue())); }
-
-void zrXmlElement::AppendReadAttribute(std::string_view name, std::string&& strValue) {
-    m_vrAttribute.Append(*m_pPool, std::string(name), zrXmlValue(std::move(strValue)));
-}
+zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement({}, {})); }
 
 void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
     m_vrAttribute.Reserve(*m_pPool, staged.m_vrAttribute.size());
-    m_vrChildElement.Reserve(*m_pPool, staged.m_vrChildElement.size());
+    m_vrChildElement.ReserveFor(*m_pPool, staged.m_vrChildElement, m_nDepthIndex + 1);
 
-    static_assert(std::is_nothrow_move_assignable<std::string>::value &&
-                      std::is_nothrow_move_constructible<zrAttribute>::value &&
-                      std::is_nothrow_move_assignable<zrXmlValue>::value,
-                  "the merge is committed with moves that can't throw");
-    m_strElementName = std::move(staged.m_strElementName);
+    m_strElementName.Take(*m_pPool, staged.m_strElementName);
     if (bValue) {
-        m_ElementValue = std::move(staged.m_ElementValue);
+        m_ElementValue.Take(*m_pPool, staged.m_ElementValue);
     }
     m_vrAttribute.AppendAll(*m_pPool, std::move(staged.m_vrAttribute));
     m_vrChildElement.AppendAll(*m_pPool, std::move(staged.m_vrChildElement), m_nDepthIndex + 1);
 }
 
 int zrXmlElement::SetElementName(std::string strName) {
-    m_strElementName = std::move(strName);
+    m_strElementName.Assign(*m_pPool, strName);
     return 1;
 }
 
-std::string zrXmlElement::GetElementName() { return m_strElementName; }
+std::string zrXmlElement::GetElementName() { return m_strElementName.String(); }
 
-// Defines SetElementValue in each of the seven forms and GetElementString,
-// GetElementInt, GetElementDWORD, GetElementFloat, GetElementDouble,
-// GetElementULONGLONG, GetElementTIME. The value setter's own status is not
-// passed on: a failed conversion keeps the old text and still reports 1.
-#define ZR_DEFINE_OWN_VALUE_FORM(Type, Word)                      \
+int zrXmlElement::SetElementValue(const std::string& ElementValue) {
+    m_ElementValue.Assign(*m_pPool, ElementValue);
+    return 1;
+}
+
+// The date/time form keeps the text, as zrXmlValue's setter does.
+int zrXmlElement::SetElementValue(const SYSTEMTIME&) { return 1; }
+
+// Like the value's own numeric setters, this one catches a failure to render
+// the number or to find memory for its text, and keeps the old text.
+template <class T>
+void zrXmlElement::SetNumberValue(const T& ElementValue) noexcept {
+    try {
+        zrXmlValue rendered;
+        if (rendered.SetXmlValue(ElementValue) != 0) {
+            m_ElementValue.Assign(*m_pPool, rendered.Text(), false);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Defines SetElementValue in the five numeric forms. The setter's own status
+// is not passed on: a failed conversion keeps the old text and still reports
+// 1.
+#define ZR_DEFINE_NUMBER_VALUE_FORM(Type, Word)                   \
     int zrXmlElement::SetElementValue(const Type& ElementValue) { \
-        m_ElementValue.SetXmlValue(ElementValue);                 \
+        SetNumberValue(ElementValue);                             \
         return 1;                                                 \
-    }                                                             \
-    Type zrXmlElement::GetElement##Word() { return m_ElementValue.GetXmlValue##Word(); }
-ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_FORM)
-#undef ZR_DEFINE_OWN_VALUE_FORM
+    }
+ZR_NUMBER_FORMS(ZR_DEFINE_NUMBER_VALUE_FORM)
+#undef ZR_DEFINE_NUMBER_VALUE_FORM
 
-zrXmlElement& zrXmlElement::AddElement(std::shared_ptr<zrXmlElement> setChildElement) {
+// Defines GetElementString, GetElementInt, GetElementDWORD, GetElementFloat,
+// GetElementDouble, GetElementULONGLONG, GetElementTIME.
+#define ZR_DEFINE_OWN_VALUE_READ(Type, Word) \
+    Type zrXmlElement::GetElement##Word() { return TextAs##Word(m_ElementValue.View()); }
+ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_READ)
+#undef ZR_DEFINE_OWN_VALUE_READ
+
+zrXmlElement& zrXmlElement::AddElement(zrOwnedElement setChildElement) {
     return InsertElement(m_vrChildElement.EndPlace(), std::move(setChildElement));
 }
 
-zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, std::shared_ptr<zrXmlElement> setChildElement) {
+zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, zrOwnedElement setChildElement) {
     return m_vrChildElement.Attach(*m_pPool, nPlace, std::move(setChildElement), m_nDepthIndex + 1);
 }
 

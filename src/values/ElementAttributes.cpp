@@ -40,11 +40,7 @@ std::uint32_t zrAttributeList::StepFor(std::size_t nCapacity) {
 
 // The records move to the front of their block.
 void zrAttributeList::MoveToFront() noexcept {
-    zrAttribute* pFrom = Records();
-    for (std::size_t i = 0; i < size(); ++i) {
-        ::new (static_cast<void*>(Slots() + i)) zrAttribute(std::move(pFrom[i]));
-        pFrom[i].~zrAttribute();
-    }
+    std::copy(Records(), Records() + size(), Slots());
     SetFront(0);
 }
 
@@ -69,11 +65,8 @@ void zrAttributeList::MakeRoom(zrPool& pool, std::size_t nMore) {
     auto* pBlock = static_cast<Block*>(pool.Allocate(BlockBytes(nStep)));
     pBlock->nSize = static_cast<std::uint32_t>(nSize);
     pBlock->nFrontAndStep = nStep;
-    zrAttribute* pFrom = Records();
-    auto* pTo = reinterpret_cast<zrAttribute*>(pBlock + 1);
-    for (std::size_t i = 0; i < nSize; ++i) {
-        ::new (static_cast<void*>(pTo + i)) zrAttribute(std::move(pFrom[i]));
-        pFrom[i].~zrAttribute();
+    if (nSize > 0) {
+        std::copy(Records(), Records() + nSize, reinterpret_cast<zrAttributeRecord*>(pBlock + 1));
     }
     if (m_pBlock != nullptr) {
         pool.Release(m_pBlock, BlockBytes(Step()));
@@ -87,21 +80,26 @@ void zrAttributeList::Reserve(zrPool& pool, std::size_t nMore) {
     }
 }
 
-void zrAttributeList::Append(zrPool& pool, std::string strName, zrXmlValue Value) {
+void zrAttributeList::Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
     MakeRoom(pool, 1);
-    ::new (static_cast<void*>(Records() + m_pBlock->nSize)) zrAttribute(std::move(strName), std::move(Value));
-    ++m_pBlock->nSize;
+    zrAttributeRecord record;
+    record.name.Assign(pool, name, !bRead);
+    try {
+        record.value.Assign(pool, value, !bRead);
+    } catch (...) {
+        record.name.Release(pool);
+        throw;
+    }
+    Records()[m_pBlock->nSize++] = record;
 }
 
 void zrAttributeList::AppendAll(zrPool& pool, zrAttributeList&& other) noexcept {
     if (other.m_pBlock == nullptr) {
         return;
     }
-    zrAttribute* pFrom = other.Records();
-    for (std::size_t i = 0; i < other.size(); ++i) {
-        ::new (static_cast<void*>(Records() + m_pBlock->nSize)) zrAttribute(std::move(pFrom[i]));
-        ++m_pBlock->nSize;
-    }
+    std::copy(other.Records(), other.Records() + other.size(), Records() + m_pBlock->nSize);
+    m_pBlock->nSize += other.m_pBlock->nSize;
+    other.m_pBlock->nSize = 0;
     other.Release(pool);
 }
 
@@ -113,14 +111,14 @@ void zrAttributeList::RemoveAt(zrPool& pool, std::size_t i) noexcept {
     if (i < nSize / 2 && Front() == kMostFront) {
         MoveToFront();
     }
-    zrAttribute* pRecords = Records();
+    zrAttributeRecord* pRecords = Records();
+    pRecords[i].name.Release(pool);
+    pRecords[i].value.Release(pool);
     if (i < nSize / 2) {
-        std::move_backward(pRecords, pRecords + i, pRecords + i + 1);
-        pRecords[0].~zrAttribute();
+        std::copy_backward(pRecords, pRecords + i, pRecords + i + 1);
         SetFront(Front() + 1);
     } else {
-        std::move(pRecords + i + 1, pRecords + nSize, pRecords + i);
-        pRecords[nSize - 1].~zrAttribute();
+        std::copy(pRecords + i + 1, pRecords + nSize, pRecords + i);
     }
     --m_pBlock->nSize;
     if (m_pBlock->nSize == 0) {
@@ -132,15 +130,16 @@ void zrAttributeList::Release(zrPool& pool) noexcept {
     if (m_pBlock == nullptr) {
         return;
     }
-    zrAttribute* pRecords = Records();
+    zrAttributeRecord* pRecords = Records();
     for (std::size_t i = 0; i < size(); ++i) {
-        pRecords[i].~zrAttribute();
+        pRecords[i].name.Release(pool);
+        pRecords[i].value.Release(pool);
     }
     pool.Release(m_pBlock, BlockBytes(Step()));
     m_pBlock = nullptr;
 }
 
-const zrAttribute* zrXmlElement::FindAttribute(const std::string& strAttributeName) const {
+const zrAttributeRecord* zrXmlElement::FindAttribute(const std::string& strAttributeName) const {
     const std::size_t i = m_vrAttribute.Find(strAttributeName);
     return i == zrAttributeList::npos ? nullptr : &m_vrAttribute[i];
 }
@@ -158,14 +157,14 @@ int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
 // GetAttributeString, GetAttributeInt, GetAttributeDWORD, GetAttributeFloat,
 // GetAttributeDouble, GetAttributeULONGLONG, GetAttributeTIME.
 // A missing attribute reads as the empty text converted to the form.
-#define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                                \
-    int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) {       \
-        m_vrAttribute.Append(*m_pPool, strAttributeName, zrXmlValue(AttributeValue));                       \
-        return 1;                                                                                           \
-    }                                                                                                       \
-    Type zrXmlElement::GetAttribute##Word(const std::string& strAttributeName) {                            \
-        const zrAttribute* pFound = FindAttribute(strAttributeName);                                        \
-        return pFound ? pFound->GetAttributeValue().GetXmlValue##Word() : zrXmlValue().GetXmlValue##Word(); \
+#define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                          \
+    int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) { \
+        m_vrAttribute.Append(*m_pPool, strAttributeName, zrHostText(AttributeValue).View());          \
+        return 1;                                                                                     \
+    }                                                                                                 \
+    Type zrXmlElement::GetAttribute##Word(const std::string& strAttributeName) {                      \
+        const zrAttributeRecord* pFound = FindAttribute(strAttributeName);                            \
+        return TextAs##Word(pFound != nullptr ? pFound->value.View() : std::string_view());           \
     }
 ZR_VALUE_FORMS(ZR_DEFINE_ATTRIBUTE_FORM)
 #undef ZR_DEFINE_ATTRIBUTE_FORM

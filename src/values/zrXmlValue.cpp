@@ -54,6 +54,16 @@ SYSTEMTIME TextAs<SYSTEMTIME>(const std::string&) {
 ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
 #undef ZR_DEFINE_VALUE_READ
 
+// A text of the tree is read as a value holding it is read.
+std::string TextAsString(std::string_view text) { return std::string(text); }
+// Defines TextAsInt, TextAsDWORD, TextAsFloat, TextAsDouble and
+// TextAsULONGLONG.
+#define ZR_DEFINE_TEXT_READ(Type, Word) \
+    Type TextAs##Word(std::string_view text) { return TextToNumber<Type>(std::string(text)); }
+ZR_NUMBER_FORMS(ZR_DEFINE_TEXT_READ)
+#undef ZR_DEFINE_TEXT_READ
+SYSTEMTIME TextAsTIME(std::string_view) { return SYSTEMTIME(); }
+
 // Instantiates zrXmlValue::SetXmlValue for the five numeric forms.
 #define ZR_INSTANTIATE_SETTER(Type, Word) template int zrXmlValue::SetXmlValue<Type, void>(const Type&);
 ZR_NUMBER_FORMS(ZR_INSTANTIATE_SETTER)

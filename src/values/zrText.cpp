@@ -1,0 +1,74 @@
+// Writing and giving back the texts of the tree.
+#include "values/zrText.h"
+
+#include <cstring>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a short text follows the low byte of its word");
+
+// The 1 to 7 bytes at p as a number, the first one lowest. They are read in
+// registers (two overlapping loads of four, or three single bytes), not
+// stored and loaded back, which would stall on the store.
+std::uintptr_t zrText::Packed(const char* p, std::size_t n) noexcept {
+    if (n >= 4) {
+        std::uint32_t nLow;
+        std::uint32_t nHigh;
+        std::memcpy(&nLow, p, 4);
+        std::memcpy(&nHigh, p + n - 4, 4);
+        return nLow | std::uintptr_t{nHigh} << (8 * (n - 4));
+    }
+    const auto byte = [p](std::size_t i) { return std::uintptr_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
+    const std::size_t nLength = text.size();
+    if (nLength <= kMostInline) {
+        std::uintptr_t nWord = 0;
+        if (nLength > 0) {
+            nWord = Packed(text.data(), nLength) << 8 | nLength << 1 | kInline;
+            if (bMayHoldZero && std::memchr(text.data(), '\0', nLength) != nullptr) {
+                nWord |= kInlineHoldsZero;
+            }
+        }
+        Release(pool);
+        m_nWord = nWord;
+        return;
+    }
+    const std::uintptr_t nZero = bMayHoldZero && std::memchr(text.data(), '\0', nLength) != nullptr ? kHoldsZero : 0;
+    Block* pBlock = Pooled();
+    if (pBlock != nullptr && nLength <= pBlock->nRoom) {
+        const bool bPooled = (m_nWord & kHeap) == 0;
+        const std::size_t nClassBytes = BlockBytes(pBlock->nRoom);
+        const std::size_t nOldBytes = BlockBytes(pBlock->nLength);
+        const std::size_t nMostBytes = BlockBytes(std::max(nLength, pBlock->nLength));
+        if (bPooled) {
+            pool.Refit(pBlock, nOldBytes, nMostBytes, nClassBytes);
+        }
+        std::memmove(pBlock + 1, text.data(), nLength);
+        pBlock->nLength = nLength;
+        if (bPooled) {
+            pool.Refit(pBlock, nMostBytes, BlockBytes(nLength), nClassBytes);
+        }
+        m_nWord = (m_nWord & ~kHoldsZero) | nZero;
+        return;
+    }
+    const std::size_t nBytes = BlockBytes(nLength);
+    const bool bHeap = !zrPool::Pooled(nBytes);
+    auto* pNew = static_cast<Block*>(pool.Allocate(nBytes));
+    pNew->nLength = nLength;
+    pNew->nRoom = bHeap ? nLength : zrPool::ClassBytes(nBytes) - sizeof(Block);
+    std::memcpy(pNew + 1, text.data(), nLength);
+    Release(pool);
+    m_nWord = reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
+}
+
+// Once the document is going, the pool's chunks take its blocks with them:
+// only a block from the heap is given back, and no other block is read.
+void zrText::Release(zrPool& pool) noexcept {
+    Block* pBlock = Pooled();
+    const bool bHeap = (m_nWord & kHeap) != 0;
+    m_nWord = 0;
+    if (pBlock != nullptr && (bHeap || !pool.Dissolved())) {
+        pool.Release(pBlock, BlockBytes(pBlock->nRoom));
+    }
+}

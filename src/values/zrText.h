@@ -1,0 +1,84 @@
+// The names and values of the tree, kept in memory of the document's pool.
+#ifndef ZR_TEXT_H
+#define ZR_TEXT_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tree/ElementPool.h"
+
+// One text as a word: 0 for the empty text; a text of up to seven bytes is
+// kept in the word itself, its length and tags in the low byte and its bytes
+// after it; a longer one is the address of a pool block that holds its length, the
+// bytes it has room for and then its bytes, with tags in the low bits. The word is copied as it is:
+// its holder owns the text, gives it back with Release and never copies a
+// handle it still owns.
+class zrText {
+public:
+    std::string_view View() const noexcept {
+        if ((m_nWord & kInline) != 0) {
+            return std::string_view(reinterpret_cast<const char*>(&m_nWord) + 1, (m_nWord >> 1) & kMostInline);
+        }
+        const Block* pBlock = Pooled();
+        return pBlock != nullptr ? std::string_view(reinterpret_cast<const char*>(pBlock + 1), pBlock->nLength)
+                                 : std::string_view();
+    }
+    // The bytes up to the first zero byte, which is where a name or a value
+    // ends for matching and printing.
+    std::string_view CView() const noexcept {
+        const std::string_view text = View();
+        if ((m_nWord & ((m_nWord & kInline) != 0 ? kInlineHoldsZero : kHoldsZero)) == 0) {
+            return text;
+        }
+        return text.substr(0, std::min(text.find('\0'), text.size()));
+    }
+    std::string String() const { return std::string(View()); }
+    bool empty() const noexcept { return m_nWord == 0; }
+
+    // Replaces the text with a copy of text; bMayHoldZero false promises
+    // that text holds no zero byte. A block with room for it is written
+    // over, as a string keeps its capacity, so that a text set again and
+    // again settles in one block; otherwise the old block is given back once
+    // the new one is made. text may be a part of this one. If it throws, the
+    // text is as it was.
+    void Assign(zrPool& pool, std::string_view text, bool bMayHoldZero = true);
+    // Gives the memory back; the text is empty afterwards.
+    void Release(zrPool& pool) noexcept;
+    // This text becomes other's, which is left empty.
+    void Take(zrPool& pool, zrText& other) noexcept {
+        Release(pool);
+        m_nWord = other.m_nWord;
+        other.m_nWord = 0;
+    }
+
+private:
+    struct Block {
+        std::size_t nLength;
+        std::size_t nRoom;
+    };
+    static constexpr std::uintptr_t kInline = 1;
+    // The low byte of a short text: the tag, the length in the three bits
+    // above it, and whether the text holds a zero byte.
+    static constexpr std::uintptr_t kInlineHoldsZero = 16;
+    static constexpr std::uintptr_t kHoldsZero = 2;  // a block's text holds a zero byte
+    static constexpr std::uintptr_t kHeap = 4;       // the block is too large for the pool's classes
+    static constexpr std::uintptr_t kTags = 7;
+    static constexpr std::size_t kMostInline = sizeof(std::uintptr_t) - 1;
+
+    static std::size_t BlockBytes(std::size_t nLength) { return sizeof(Block) + nLength; }
+    static std::uintptr_t Packed(const char* p, std::size_t n) noexcept;
+    Block* Pooled() const noexcept {
+        // The word is the block's address with tags, so the cast gives back
+        // the pointer it was made from.
+        return (m_nWord & kInline) == 0
+                   ? reinterpret_cast<Block*>(m_nWord & ~kTags)  // NOLINT(performance-no-int-to-ptr)
+                   : nullptr;
+    }
+
+    std::uintptr_t m_nWord = 0;
+};
+
+#endif
