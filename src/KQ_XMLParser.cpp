@@ -6,73 +6,66 @@
 
 namespace KQ {
 
+// A facade always has its document: the constructor throws when it can't make
+// one, and a facade is never copied or moved from.
 KQ_GXMLParser::KQ_GXMLParser() : m_pzrParser(new zrXMLParser) {}
 
-KQ_GXMLParser::~KQ_GXMLParser() {
-    delete m_pzrParser;
-    m_pzrParser = nullptr;
-}
+KQ_GXMLParser::~KQ_GXMLParser() { delete m_pzrParser; }
 
-int KQ_GXMLParser::Parser(const std::string& strXml) { return m_pzrParser ? m_pzrParser->Parser(strXml) : 0; }
+int KQ_GXMLParser::Parser(const std::string& strXml) { return m_pzrParser->Parser(strXml); }
 
-int KQ_GXMLParser::GetXml(std::string& strXml) { return m_pzrParser ? m_pzrParser->GetXml(strXml) : 0; }
+int KQ_GXMLParser::GetXml(std::string& strXml) { return m_pzrParser->GetXml(strXml); }
 
-std::string KQ_GXMLParser::GetXml() { return m_pzrParser ? m_pzrParser->GetXml() : std::string(); }
+std::string KQ_GXMLParser::GetXml() { return m_pzrParser->GetXml(); }
 
-int KQ_GXMLParser::LoadFromFile(const std::string& strFileName) {
-    return m_pzrParser ? m_pzrParser->LoadFromFile(strFileName) : 0;
-}
+int KQ_GXMLParser::LoadFromFile(const std::string& strFileName) { return m_pzrParser->LoadFromFile(strFileName); }
 
-int KQ_GXMLParser::SaveToFile(const std::string& strFileName) {
-    return m_pzrParser ? m_pzrParser->SaveToFile(strFileName) : 0;
-}
+int KQ_GXMLParser::SaveToFile(const std::string& strFileName) { return m_pzrParser->SaveToFile(strFileName); }
 
-iXmlElement* KQ_GXMLParser::GetRootElement() { return m_pzrParser ? m_pzrParser->GetRootElement() : nullptr; }
+iXmlElement* KQ_GXMLParser::GetRootElement() { return m_pzrParser->GetRootElement(); }
 
 iXmlElement* KQ_GXMLParser::GetCreateRootElement(const std::string& strElementName) {
-    return m_pzrParser ? m_pzrParser->GetCreateRootElement(strElementName) : nullptr;
+    return m_pzrParser->GetCreateRootElement(strElementName);
 }
 
-XmlError KQ_GXMLParser::GetErrorCode() const { return m_pzrParser ? m_pzrParser->LastFault().code : XmlError::None; }
+XmlError KQ_GXMLParser::GetErrorCode() const { return m_pzrParser->LastFault().code; }
 
-int KQ_GXMLParser::GetErrorSystemCode() const { return m_pzrParser ? m_pzrParser->LastFault().nSystemCode : 0; }
+int KQ_GXMLParser::GetErrorSystemCode() const { return m_pzrParser->LastFault().nSystemCode; }
 
-int KQ_GXMLParser::GetErrorLine() const { return m_pzrParser ? m_pzrParser->LastFault().nLine : 0; }
+int KQ_GXMLParser::GetErrorLine() const { return m_pzrParser->LastFault().nLine; }
 
-int KQ_GXMLParser::GetErrorColumn() const { return m_pzrParser ? m_pzrParser->LastFault().nColumn : 0; }
+int KQ_GXMLParser::GetErrorColumn() const { return m_pzrParser->LastFault().nColumn; }
 
-unsigned long long KQ_GXMLParser::GetErrorOffset() const { return m_pzrParser ? m_pzrParser->LastFault().nOffset : 0; }
+unsigned long long KQ_GXMLParser::GetErrorOffset() const { return m_pzrParser->LastFault().nOffset; }
 
-int KQ_GXMLParser::GetErrorStartLine() const { return m_pzrParser ? m_pzrParser->LastFault().nStartLine : 0; }
+int KQ_GXMLParser::GetErrorStartLine() const { return m_pzrParser->LastFault().nStartLine; }
 
-std::string KQ_GXMLParser::GetErrorMessage() const {
-    return m_pzrParser ? FaultMessage(m_pzrParser->LastFault()) : std::string();
-}
+std::string KQ_GXMLParser::GetErrorMessage() const { return FaultMessage(m_pzrParser->LastFault()); }
 
 namespace {
 
-zrElementPosition PositionOf(const zrXMLParser* pzrParser, const iXmlElement* pElement) {
+zrElementPosition PositionOf(const zrXMLParser& zrParser, const iXmlElement* pElement) {
     zrElementPosition position;
-    if (pzrParser != nullptr) {
-        pzrParser->ElementPosition(pElement, position);
-    }
+    zrParser.ElementPosition(pElement, position);
     return position;
 }
 
 }  // namespace
 
-int KQ_GXMLParser::GetElementLine(const iXmlElement* pElement) const { return PositionOf(m_pzrParser, pElement).nLine; }
+int KQ_GXMLParser::GetElementLine(const iXmlElement* pElement) const {
+    return PositionOf(*m_pzrParser, pElement).nLine;
+}
 
 int KQ_GXMLParser::GetElementColumn(const iXmlElement* pElement) const {
-    return PositionOf(m_pzrParser, pElement).nColumn;
+    return PositionOf(*m_pzrParser, pElement).nColumn;
 }
 
 unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) const {
-    return PositionOf(m_pzrParser, pElement).nOffset;
+    return PositionOf(*m_pzrParser, pElement).nOffset;
 }
 
 std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {
-    return m_pzrParser ? m_pzrParser->ElementFileName(pElement) : std::string();
+    return m_pzrParser->ElementFileName(pElement);
 }
 
 int KQ_GXMLParser::ConvertText(const std::string& strText, int& Value) {

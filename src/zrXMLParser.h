@@ -102,8 +102,10 @@ public:
     int SetXmlValue(const T& Value);
     int SetXmlValue(const SYSTEMTIME& Value);
 
-    // The text read in each form: a copy for text, 0 when a number does not
-    // convert, all zeros for SYSTEMTIME.
+    // The text read in each form (GetXmlValueString, GetXmlValueInt,
+    // GetXmlValueDWORD, GetXmlValueFloat, GetXmlValueDouble,
+    // GetXmlValueULONGLONG, GetXmlValueTIME): a copy for text, 0 when a number
+    // does not convert, all zeros for SYSTEMTIME.
 #define ZR_DECLARE_VALUE_READ(Type, Word) Type GetXmlValue##Word() const;
     ZR_VALUE_FORMS(ZR_DECLARE_VALUE_READ)
 #undef ZR_DECLARE_VALUE_READ
@@ -151,7 +153,9 @@ private:
     std::string_view m_View;
 };
 
-// The typed reads of a text of the tree, as zrXmlValue reads its own.
+// The typed reads of a text of the tree, as zrXmlValue reads its own:
+// TextAsString, TextAsInt, TextAsDWORD, TextAsFloat, TextAsDouble,
+// TextAsULONGLONG, TextAsTIME.
 #define ZR_DECLARE_TEXT_READ(Type, Word) Type TextAs##Word(std::string_view text);
 ZR_VALUE_FORMS(ZR_DECLARE_TEXT_READ)
 #undef ZR_DECLARE_TEXT_READ
@@ -386,10 +390,16 @@ private:
 // searched for. An element gets it with its first search that moves a
 // cursor; without it both cursors are 0, and while a cursor is 0 the name
 // stored with it decides nothing.
+// The members keep the data model's names, though two of them are names
+// rather than numbers.
 struct zrSearchCursors {
+    // FindChildElement's cursor: the position index of its last hit.
     int m_nLastFindLengthIndex = 0;
+    // FindOffspringElement's cursor: the global index of its last hit.
     int m_nLastFindGlobalIndex = 0;
+    // The name FindChildElement last searched for.
     std::string m_nLastFindElementName;
+    // The name FindOffspringElement last searched for.
     std::string m_nLastFindOffspringElement;
 };
 
@@ -411,6 +421,16 @@ public:
     iXmlElement* InsertChildElementBefore(const std::string& strElementName, iXmlElement* pElement) override;
     iXmlElement* InsertChildElementAfter(const std::string& strElementName, iXmlElement* pElement) override;
 
+    // Declares the overrides of the typed families: AddChildElement,
+    // InsertChildElementBefore, InsertChildElementAfter, AddAttribute and
+    // SetElementValue with a value in each of the seven forms, and
+    // GetAttributeString, GetAttributeInt, GetAttributeDWORD,
+    // GetAttributeFloat, GetAttributeDouble, GetAttributeULONGLONG,
+    // GetAttributeTIME, GetChildElementString, GetChildElementInt,
+    // GetChildElementDWORD, GetChildElementFloat, GetChildElementDouble,
+    // GetChildElementULONGLONG, GetChildElementTIME, GetElementString,
+    // GetElementInt, GetElementDWORD, GetElementFloat, GetElementDouble,
+    // GetElementULONGLONG, GetElementTIME.
 #define ZR_DECLARE_FORM(Type, Word)                                                                     \
     iXmlElement* AddChildElement(const std::string& strElementName, const Type& ElementValue) override; \
     iXmlElement* InsertChildElementBefore(const std::string& strElementName, const Type& ElementValue,  \
@@ -511,11 +531,21 @@ private:
     void SetNumberValue(const T& ElementValue) noexcept;
     void ResetCursors();
 
+    // The members keep the data model's names; the comments say what each
+    // holds now.
+    // The position index: the parent's number of children once this element
+    // was attached; 1 for the root.
     int m_nLengthIndex = 1;
+    // The depth: 1 for the root, one more for each level below it.
     int m_nDepthIndex = 1;
+    // The name: a zrText in the document's pool, no longer a std::string.
     zrText m_strElementName;
+    // The children, in a block of the pool: no longer a vector of shared
+    // pointers.
     zrChildList m_vrChildElement;
+    // The attributes, in a block of the pool: no longer a vector.
     zrAttributeList m_vrAttribute;
+    // The own value's text: a zrText in the pool, no longer a zrXmlValue.
     zrText m_ElementValue;
     zrPool* m_pPool = nullptr;
     std::uint32_t m_nSlot = 0;    // the place in the parent's child list

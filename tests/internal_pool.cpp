@@ -329,6 +329,77 @@ TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
     }
 }
 
+// Elements that are made, searched and removed, round after round: each
+// removed element's search record gives its slot in the pool's side table
+// back, so once the first rounds have filled the free lists no round
+// allocates. And removing searched elements never allocates, so it succeeds
+// with every allocation failing (it can't throw: a throw would end the test).
+TEST(Pool, SearchSlotsOfRemovedElementsServeLaterOnes) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "a memory checker replaced operator new, so allocations can't be counted";
+    }
+    zrXMLParser document;
+    iXmlElement* root = document.GetRootElement();
+    const auto round = [&] {
+        iXmlElement* item = root->AddChildElement("item");
+        item->AddChildElement("c");
+        ASSERT_NE(item->FindChildElement("c"), nullptr);
+        ASSERT_EQ(root->RemoveChildElement(item), 1);
+    };
+    for (int i = 0; i < 100; ++i) {
+        round();
+    }
+    const long nBefore = g_nAllocations;
+    for (int i = 0; i < 10000; ++i) {
+        round();
+    }
+    EXPECT_EQ(g_nAllocations, nBefore);
+
+    std::vector<iXmlElement*> searched;
+    for (int i = 0; i < 300; ++i) {
+        iXmlElement* item = root->AddChildElement("item");
+        item->AddChildElement("c");
+        ASSERT_NE(item->FindChildElement("c"), nullptr);
+        searched.push_back(item);
+    }
+    {
+        FailingAllocation failing;
+        for (iXmlElement* item : searched) {
+            EXPECT_EQ(root->RemoveChildElement(item), 1);
+        }
+    }
+    EXPECT_TRUE(static_cast<zrXmlElement*>(root)->Children().empty());
+    EXPECT_EQ(document.Pool().LiveElements(), 0u);
+}
+
+// Removal by a pointer that is no child of the element reads nothing through
+// it, from a document with children and from one without: a freed heap
+// block, an element removed from another document (both of which
+// AddressSanitizer reports if they are read), another document's live
+// element and its root.
+TEST(Pool, RemovalByAForeignPointerDoesNotReadThroughIt) {
+    zrXMLParser other;
+    iXmlElement* live = other.GetRootElement()->AddChildElement("c");
+    iXmlElement* removed = other.GetRootElement()->AddChildElement("c");
+    ASSERT_EQ(other.GetRootElement()->RemoveChildElement(removed), 1);
+    // The freed block's address goes through a volatile number, so that the
+    // compiler does not take the test's use of it for a use after free.
+    auto* pBlock = new char[sizeof(zrXmlElement)];
+    volatile std::uintptr_t nFreed = reinterpret_cast<std::uintptr_t>(pBlock);
+    delete[] pBlock;
+    iXmlElement* const foreign[] = {reinterpret_cast<iXmlElement*>(nFreed), removed, live, other.GetRootElement()};
+    zrXMLParser childless;
+    zrXMLParser parent;
+    parent.GetRootElement()->AddChildElement("c")->AddChildElement("g");
+    for (zrXMLParser* pDocument : {&childless, &parent}) {
+        const std::string strBefore = pDocument->GetXml();
+        for (iXmlElement* p : foreign) {
+            EXPECT_EQ(pDocument->GetRootElement()->RemoveChildElement(p), 0);
+        }
+        EXPECT_EQ(pDocument->GetXml(), strBefore);
+    }
+}
+
 std::size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
 
 // A long-lived document that keeps adding and removing elements: every

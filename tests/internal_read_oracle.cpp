@@ -20,6 +20,7 @@
 #include "document/XmlReader.h"
 #include "read_reference.h"
 #include "read_texts.h"
+#include "refused_texts.h"
 #include "test_support.h"
 #include "wide_text.h"
 
@@ -821,34 +822,6 @@ TEST(ReadOracle, TextsOfTheOtherTests) {
         "<?xml version=\"1.0\"?><?xml-stylesheet href=\"s.css\"?>\n<r>v</r>",
         "<a x=\"1\">one</a><b y=\"2\"><c/></b>",
         "<r>v</r>\0<<<"s,
-        "",
-        " \t\r\n ",
-        "\xEF\xBB\xBF",
-        "\xEF\xBB\xBF \t\r\n\v\f",
-        " \n\xEF\xBB\xBF\n",
-        "\0<r/>"s,
-        "just text",
-        "<r>",
-        "<r><c></r>",
-        "<r></s>",
-        "<r>text</r",
-        "<r a></r>",
-        "<r a=1/>",
-        "<r a\"1\"/>",
-        "<r a=\"1/>",
-        "<r a=\"1\" a=\"2\"/>",
-        "<r><!-- never closed</r>",
-        "<!-- never closed",
-        "<r><![CDATA[never closed</r>",
-        "<?xml version=\"1.0\"",
-        "<r><?pi never closed</r>",
-        "<r><?pi x?>t</r>",
-        "<!-- c --><?pi x?><r/>",
-        "<!DOCTYPE r><?pi x?><r/>",
-        "<r/><?pi x?>",
-        "<!DOCTYPE r",
-        "<r/><",
-        "<r><</r>",
         R"(<r a="1">v<c><d>x</d></c></r>)",
         R"(<r b="2"><e/><f></r>)",
         R"(<new n="1" m="2">text<c a="x">one<d/></c><c>two</c></new>)",
@@ -873,6 +846,8 @@ TEST(ReadOracle, TextsOfTheOtherTests) {
         "<leaf-with-a-long-name>leaf of the second imported item</leaf-with-a-long-name>"
         "</item-with-a-long-name></imported-root-with-a-long-name>",
     };
+    const std::vector<std::string> refused = RefusedTexts();
+    texts.insert(texts.end(), refused.begin(), refused.end());
     for (const std::string& strBad :
          {"\x80"s, "\xC0\x80"s, "\xFF\xFE"s, "\xE2\x82"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s}) {
         texts.push_back("<n" + strBad + " v=\"" + strBad + "\">" + strBad + "</n" + strBad + ">\n");

@@ -10,6 +10,7 @@
 
 #include "KQ_XMLParser.h"
 #include "failing_allocator.h"
+#include "refused_texts.h"
 #include "test_support.h"
 
 namespace {
@@ -201,38 +202,7 @@ TEST(ReadingTopLevel, TextEndsAtFirstZeroByte) {
 }
 
 TEST(ReadingRefused, BadTextGivesZeroAndLeavesTreeAlone) {
-    const std::vector<std::string> texts = {
-        "",
-        " \t\r\n ",
-        // A byte-order mark reads as if it were absent.
-        "\xEF\xBB\xBF",
-        "\xEF\xBB\xBF \t\r\n\v\f",
-        " \n\xEF\xBB\xBF\n",
-        std::string("\0<r/>", 5),
-        "just text",
-        "<r>",
-        "<r><c></r>",
-        "<r></s>",
-        "<r>text</r",
-        "<r a></r>",
-        "<r a=1/>",
-        "<r a\"1\"/>",
-        "<r a=\"1/>",
-        "<r a=\"1\" a=\"2\"/>",
-        "<r><!-- never closed</r>",
-        "<!-- never closed",
-        "<r><![CDATA[never closed</r>",
-        "<?xml version=\"1.0\"",
-        "<r><?pi never closed</r>",
-        "<r><?pi x?>t</r>",
-        "<!-- c --><?pi x?><r/>",
-        "<!DOCTYPE r><?pi x?><r/>",
-        "<r/><?pi x?>",
-        "<!DOCTYPE r",
-        "<r/><",
-        "<r><</r>",
-    };
-    for (const std::string& text : texts) {
+    for (const std::string& text : RefusedTexts()) {
         SCOPED_TRACE(testing::PrintToString(text));
         KQ_GXMLParser parser;
         Populate(parser);

@@ -28,6 +28,8 @@ iXmlElement* zrXmlElement::InsertChildElementAfter(const std::string& strElement
     return InsertChild(strElementName, {}, pElement, true);
 }
 
+// Defines AddChildElement, InsertChildElementBefore and InsertChildElementAfter
+// with a value, in each of the seven forms.
 #define ZR_DEFINE_CREATION_FORM(Type, Word)                                                                          \
     iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName, const Type& ElementValue) {        \
         return AddChild(strElementName, zrHostText(ElementValue).View());                                            \

@@ -1,6 +1,7 @@
 // The child list of an element: attaching, removing, its descents, the search
 // that skips what can't be above a cursor, and the teardown.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,19 @@ namespace {
 
 // Children a list can hold: a place is kept in 32 bits.
 constexpr std::size_t kMostPlaces = UINT32_MAX;
+
+// Builds with debug checks hold a list to all its rules after a change where
+// that costs no more than the change: after a pass over the whole list, and
+// after one child's attachment or removal while the list is short.
+void CheckRules(const zrChildList& list, const zrPool& pool, bool bWholePass) noexcept {
+#if defined(KQ_XMLPARSER_DEBUG_CHECKS)
+    constexpr std::size_t kShortList = 32;
+    assert((!bWholePass && list.size() > kShortList) || list.Consistent(pool));
+#endif
+    static_cast<void>(list);
+    static_cast<void>(pool);
+    static_cast<void>(bWholePass);
+}
 
 }  // namespace
 
@@ -213,6 +227,7 @@ void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertio
 }
 
 zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth) {
+    assert(nPlace <= Places());
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
     const Insertion insertion = PrepareInsertion(pool, nPlace, nPosition);
@@ -235,6 +250,7 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedEleme
     }
     ++m_pBlock->nPlaces;
     NoteInsertion(pool, nPlace, insertion);
+    CheckRules(*this, pool, false);
     return attached;
 }
 
@@ -277,6 +293,7 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
 // are; only the last place can't be a hole, and taking places off the end
 // takes their descents with them.
 void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
+    assert(nPlace < Places() && !IsHole(Entries()[nPlace]));
     Entry* pEntries = Entries();
     // The child dies once the list is whole again.
     const zrOwnedElement removed(pEntries[nPlace], zrElementDeleter{&pool});
@@ -290,6 +307,7 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
     if (m_pBlock->nHoles > size()) {
         SqueezeOutHoles(pool);
     }
+    CheckRules(*this, pool, false);
 }
 
 void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
@@ -320,6 +338,7 @@ void zrChildList::SqueezeOutHoles(const zrPool& pool) noexcept {
     m_pBlock->nPlaces = static_cast<std::uint32_t>(nTo);
     m_pBlock->nHoles = 0;
     RecountDescents(pool);
+    CheckRules(*this, pool, true);
 }
 
 // One pass keeps the children of other names, in order, and squeezes out the

@@ -2,6 +2,9 @@
 // child is owned by nothing else, so erasing it destroys its whole subtree.
 #include "zrXMLParser.h"
 
+// Defines GetChildElementString, GetChildElementInt, GetChildElementDWORD,
+// GetChildElementFloat, GetChildElementDouble, GetChildElementULONGLONG,
+// GetChildElementTIME.
 #define ZR_DEFINE_CHILD_READ_FORM(Type, Word)                                                        \
     Type zrXmlElement::GetChildElement##Word(const std::string& strChildElementName) {               \
         const zrXmlElement* pChild = m_vrChildElement.FirstNamed(strChildElementName);               \

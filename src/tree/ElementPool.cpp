@@ -3,6 +3,7 @@
 // AddressSanitizer and described to valgrind as freed memory of a memory pool,
 // so that both report any use of them as they would for the heap.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -188,6 +189,7 @@ void* zrPool::Allocate(std::size_t nBytes) {
         ++m_nLiveBlocks;
         return pLinks + 1;
     }
+    assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
     const std::size_t nClassBytes = (nClass + 1) * kGranule;
     void* pBlock = m_FreeBlocks[nClass] != nullptr ? Pop(m_FreeBlocks[nClass], nClassBytes) : Carve(nClassBytes);
@@ -210,6 +212,7 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     if (m_bDissolved) {
         return;
     }
+    assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
     Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
     Withdraw(pBlock);

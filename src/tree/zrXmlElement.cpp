@@ -109,8 +109,9 @@ void zrXmlElement::SetNumberValue(const T& ElementValue) noexcept {
     }
 }
 
-// The setter's own status is not passed on: a failed conversion keeps the old
-// text and still reports 1.
+// Defines SetElementValue in the five numeric forms. The setter's own status
+// is not passed on: a failed conversion keeps the old text and still reports
+// 1.
 #define ZR_DEFINE_NUMBER_VALUE_FORM(Type, Word)                   \
     int zrXmlElement::SetElementValue(const Type& ElementValue) { \
         SetNumberValue(ElementValue);                             \
@@ -119,6 +120,8 @@ void zrXmlElement::SetNumberValue(const T& ElementValue) noexcept {
 ZR_NUMBER_FORMS(ZR_DEFINE_NUMBER_VALUE_FORM)
 #undef ZR_DEFINE_NUMBER_VALUE_FORM
 
+// Defines GetElementString, GetElementInt, GetElementDWORD, GetElementFloat,
+// GetElementDouble, GetElementULONGLONG, GetElementTIME.
 #define ZR_DEFINE_OWN_VALUE_READ(Type, Word) \
     Type zrXmlElement::GetElement##Word() { return TextAs##Word(m_ElementValue.View()); }
 ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_READ)

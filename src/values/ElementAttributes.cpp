@@ -1,6 +1,7 @@
 // The attribute operations of an element: an ordered list of records whose
 // names need not be unique; every lookup takes the first match.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <new>
 
@@ -106,6 +107,7 @@ void zrAttributeList::AppendAll(zrPool& pool, zrAttributeList&& other) noexcept 
 // to the start of the block, once in 16 million removals from the front.
 void zrAttributeList::RemoveAt(zrPool& pool, std::size_t i) noexcept {
     const std::size_t nSize = size();
+    assert(i < nSize);
     if (i < nSize / 2 && Front() == kMostFront) {
         MoveToFront();
     }
@@ -151,6 +153,9 @@ int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
     return 1;
 }
 
+// Defines AddAttribute with a value in each of the seven forms and
+// GetAttributeString, GetAttributeInt, GetAttributeDWORD, GetAttributeFloat,
+// GetAttributeDouble, GetAttributeULONGLONG, GetAttributeTIME.
 // A missing attribute reads as the empty text converted to the form.
 #define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                          \
     int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) { \

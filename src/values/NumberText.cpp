@@ -341,6 +341,8 @@ bool ReadNumberText(const std::string& strText, T& Value) {
     }
 }
 
+// Instantiates the conversions of NumberText.h (NumberToText, AssignNumberText,
+// ReadNumberText and their Boost paths) for the five numeric forms.
 // Type names a type in every use, never an expression to be parenthesised.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZR_INSTANTIATE_CONVERSIONS(Type, Word)                       \

@@ -45,6 +45,10 @@ SYSTEMTIME TextAs<SYSTEMTIME>(const std::string&) {
 
 }  // namespace
 
+// Defines zrXmlValue::GetXmlValueString, zrXmlValue::GetXmlValueInt,
+// zrXmlValue::GetXmlValueDWORD, zrXmlValue::GetXmlValueFloat,
+// zrXmlValue::GetXmlValueDouble, zrXmlValue::GetXmlValueULONGLONG,
+// zrXmlValue::GetXmlValueTIME.
 #define ZR_DEFINE_VALUE_READ(Type, Word) \
     Type zrXmlValue::GetXmlValue##Word() const { return TextAs<Type>(m_strTextValue); }
 ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
@@ -52,12 +56,15 @@ ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
 
 // A text of the tree is read as a value holding it is read.
 std::string TextAsString(std::string_view text) { return std::string(text); }
+// Defines TextAsInt, TextAsDWORD, TextAsFloat, TextAsDouble and
+// TextAsULONGLONG.
 #define ZR_DEFINE_TEXT_READ(Type, Word) \
     Type TextAs##Word(std::string_view text) { return TextToNumber<Type>(std::string(text)); }
 ZR_NUMBER_FORMS(ZR_DEFINE_TEXT_READ)
 #undef ZR_DEFINE_TEXT_READ
 SYSTEMTIME TextAsTIME(std::string_view) { return SYSTEMTIME(); }
 
+// Instantiates zrXmlValue::SetXmlValue for the five numeric forms.
 #define ZR_INSTANTIATE_SETTER(Type, Word) template int zrXmlValue::SetXmlValue<Type, void>(const Type&);
 ZR_NUMBER_FORMS(ZR_INSTANTIATE_SETTER)
 #undef ZR_INSTANTIATE_SETTER
