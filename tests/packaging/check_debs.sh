@@ -21,7 +21,11 @@ dev_name=libkq-xmlparser-dev
 doc_name=libkq-xmlparser-doc
 
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/tmp"
+# dpkg-deb and lintian keep their scratch files in TMPDIR, and a dpkg-deb cut
+# short by a closed pipe leaves its own behind: all of it stays in the work
+# folder.
+export TMPDIR="$work/tmp"
 log=$work/build.log
 run() {
     "$@" >>"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: $*" >&2; exit 1; }
@@ -186,8 +190,7 @@ grep -q -x "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" <<<"$
 lintian_status=0
 # lintian leaves a database of its own in its temporary folder: that folder
 # is one in the work folder, so that the system's stays as it was.
-mkdir -p "$work/tmp"
-TMPDIR="$work/tmp" lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
+lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
     "$runtime" "$dev" "$dbgsym" "$doc" >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true
 [ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
