@@ -1,8 +1,8 @@
 // The exported facade: each operation forwards to the document it owns.
 #include "KQ_XMLParser.h"
 
+#include "document/XmlDocument.h"
 #include "values/NumberText.h"
-#include "zrXMLParser.h"
 
 namespace KQ {
 

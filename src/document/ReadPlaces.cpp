@@ -11,7 +11,7 @@
 #include <climits>
 #include <new>
 
-#include "zrXMLParser.h"
+#include "tree/ElementPool.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TextEncoding.h"
+#include "document/TextEncoding.h"
+#include "tree/ReadPlace.h"
 
 class zrPool;
 
@@ -84,11 +85,9 @@ private:
     std::size_t m_nMarked = 0;  // a multiple of 64, or the text's size
 };
 
-class zrReadPlaces {
+// The place words' encoding (kNoPlace, NumberOf) is zrPlaceWord's.
+class zrReadPlaces : public zrPlaceWord {
 public:
-    // The place of an element that was not read from a text.
-    static constexpr std::uint64_t kNoPlace = 0;
-
     zrReadPlaces() = default;
     zrReadPlaces(const zrReadPlaces&) = delete;
     zrReadPlaces& operator=(const zrReadPlaces&) = delete;
@@ -111,9 +110,6 @@ public:
     // kNoPlace.
     zrReadLines* LinesOf(std::uint64_t nBase);
 
-    // The number of the record of the read that gave an element nPlace.
-    static std::size_t NumberOf(std::uint64_t nPlace) { return static_cast<std::size_t>(nPlace >> kOffsetBits); }
-
     // The place of an element at nOffset of the text of the read nBase.
     static std::uint64_t Place(std::uint64_t nBase, std::size_t nOffset) {
         return nBase == kNoPlace || nOffset > kMostOffset ? kNoPlace : nBase | nOffset;
@@ -128,7 +124,6 @@ public:
     std::size_t Records() const { return m_nRecords; }
 
 private:
-    static constexpr int kOffsetBits = 40;
     static constexpr std::uint64_t kMostOffset = (std::uint64_t(1) << kOffsetBits) - 1;
     static constexpr std::size_t kMostRecords = (std::size_t(1) << (64 - kOffsetBits)) - 1;
 

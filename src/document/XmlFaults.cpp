@@ -8,7 +8,8 @@
 
 #include "TextEncoding.h"
 #include "XmlReader.h"
-#include "zrXMLParser.h"
+#include "document/XmlDocument.h"
+#include "document/XmlFaults.h"
 
 using KQ::XmlError;
 

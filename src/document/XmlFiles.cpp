@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "FileText.h"
-#include "zrXMLParser.h"
+#include "document/XmlDocument.h"
 
 namespace {
 

@@ -40,6 +40,7 @@
 
 #include "DocTypeRule.h"
 #include "XmlChars.h"
+#include "document/XmlDocument.h"
 
 using KQ::XmlError;
 

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "zrXMLParser.h"
+#include "document/XmlDocument.h"
+#include "tree/zrXmlElement.h"
 
 namespace {
 

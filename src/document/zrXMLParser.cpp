@@ -1,5 +1,5 @@
 // The document: owns the root element, which is never replaced.
-#include "zrXMLParser.h"
+#include "document/XmlDocument.h"
 
 // The version text is spelled from the public header's version macros, so
 // the two can't disagree.

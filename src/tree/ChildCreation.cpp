@@ -1,5 +1,5 @@
 // Creating children: appended at the end, or inserted next to a direct child.
-#include "zrXMLParser.h"
+#include "tree/zrXmlElement.h"
 
 iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, std::string_view value) {
     return &AddElement(NewElement(strElementName, value));

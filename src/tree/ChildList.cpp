@@ -7,7 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "zrXMLParser.h"
+#include "tree/ChildList.h"
+#include "tree/zrXmlElement.h"
 
 namespace {
 

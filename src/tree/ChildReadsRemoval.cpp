@@ -1,6 +1,6 @@
 // Typed reads of a named child's value, and removal of children. A removed
 // child is owned by nothing else, so erasing it destroys its whole subtree.
-#include "zrXMLParser.h"
+#include "tree/zrXmlElement.h"
 
 // Defines GetChildElementString, GetChildElementInt, GetChildElementDWORD,
 // GetChildElementFloat, GetChildElementDouble, GetChildElementULONGLONG,

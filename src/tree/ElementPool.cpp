@@ -22,7 +22,7 @@
 #include <valgrind/memcheck.h>
 #endif
 
-#include "zrXMLParser.h"
+#include "tree/ElementPool.h"
 
 namespace {
 

@@ -8,10 +8,21 @@
 #ifndef ZR_ELEMENT_POOL_H
 #define ZR_ELEMENT_POOL_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
+
+// Makes room for nMore more entries, growing geometrically so that a list
+// filled by repeated appends costs amortised constant time per entry.
+template <class T>
+void ReserveGrowing(std::vector<T>& list, std::size_t nMore) {
+    const std::size_t nNeeded = list.size() + nMore;
+    if (nNeeded > list.capacity()) {
+        list.reserve(std::max(nNeeded, 2 * list.capacity()));
+    }
+}
 
 class zrXmlElement;
 

@@ -10,7 +10,8 @@
 #include <new>
 #include <utility>
 
-#include "zrXMLParser.h"
+#include "tree/SearchCursors.h"
+#include "tree/zrXmlElement.h"
 
 zrSearchCursors* zrXmlElement::Search() const {
     return m_nSearch != 0 ? static_cast<zrSearchCursors*>(m_pPool->Side(m_nSearch)) : nullptr;

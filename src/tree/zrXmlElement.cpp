@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <new>
 
-#include "zrXMLParser.h"
+#include "tree/SearchCursors.h"
+#include "tree/zrXmlElement.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
 // kept aside, and the rest fills 72 bytes: 64 and the place it was read from.
@@ -30,8 +31,8 @@ zrXmlElement::~zrXmlElement() {
     m_ElementValue.Release(*m_pPool);
     m_vrChildElement.Release(*m_pPool);
     m_vrAttribute.Release(*m_pPool);
-    if (m_nReadPlace != zrReadPlaces::kNoPlace) {
-        m_pPool->Leave(zrReadPlaces::NumberOf(m_nReadPlace));
+    if (m_nReadPlace != zrPlaceWord::kNoPlace) {
+        m_pPool->Leave(zrPlaceWord::NumberOf(m_nReadPlace));
     }
     if (zrSearchCursors* pSearch = Search()) {
         DestroySearch(*m_pPool, pSearch);

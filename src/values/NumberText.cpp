@@ -21,7 +21,7 @@
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 
-#include "zrXMLParser.h"
+#include "values/zrXmlValue.h"
 
 namespace {
 

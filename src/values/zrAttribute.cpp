@@ -1,7 +1,7 @@
 // The attribute record's setters. A record is a name and a value, neither
 // checked nor escaped; the element's attribute operations that find and edit
 // records are in ElementAttributes.cpp.
-#include "zrXMLParser.h"
+#include "values/zrAttribute.h"
 
 int zrAttribute::SetAttributeName(std::string strName) {
     m_strAttributeName = std::move(strName);

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "NumberText.h"
-#include "zrXMLParser.h"
+#include "values/zrXmlValue.h"
 
 int zrXmlValue::SetXmlValue(const std::string& Value) {
     m_strTextValue = Value;

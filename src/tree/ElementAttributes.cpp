@@ -5,7 +5,8 @@
 #include <climits>
 #include <new>
 
-#include "zrXMLParser.h"
+#include "tree/zrAttributeList.h"
+#include "tree/zrXmlElement.h"
 
 namespace {
 

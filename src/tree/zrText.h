@@ -81,4 +81,17 @@ private:
     std::uintptr_t m_nWord = 0;
 };
 
+// The same for a name of the tree, whose view up to its first zero byte is
+// compared with the host's zero-terminated name.
+inline bool NameMatch(const zrText& name, const std::string& strName) {
+    const char* pName = strName.c_str();
+    for (const char c : name.CView()) {
+        if (*pName != c) {
+            return false;
+        }
+        ++pName;
+    }
+    return *pName == '\0';
+}
+
 #endif

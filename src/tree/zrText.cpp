@@ -1,5 +1,5 @@
 // Writing and giving back the texts of the tree.
-#include "values/zrText.h"
+#include "tree/zrText.h"
 
 #include <cstring>
 

@@ -1,0 +1,81 @@
+// The attributes of an element, kept in the document's pool.
+#ifndef ZR_ATTRIBUTE_LIST_H
+#define ZR_ATTRIBUTE_LIST_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tree/ElementPool.h"
+#include "tree/zrText.h"
+
+// An attribute as an element keeps it: its name and value in the document's
+// pool.
+struct zrAttributeRecord {
+    const zrText& Name() const { return name; }
+    const zrText& Value() const { return value; }
+
+    zrText name;
+    zrText value;
+};
+
+// The attributes of one element in order of arrival, in a block of the
+// document's pool. A record is taken out by moving the records on its shorter
+// side, so that removing the first or the last costs nothing more than that.
+class zrAttributeList {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    zrAttributeList() = default;
+    zrAttributeList(const zrAttributeList&) = delete;
+    zrAttributeList& operator=(const zrAttributeList&) = delete;
+
+    std::size_t size() const { return m_pBlock != nullptr ? m_pBlock->nSize : 0; }
+    bool empty() const { return size() == 0; }
+    const zrAttributeRecord& operator[](std::size_t i) const { return Records()[i]; }
+    const zrAttributeRecord* begin() const { return Records(); }
+    const zrAttributeRecord* end() const { return Records() + size(); }
+
+    // The place of the first record of that name; npos when there is none.
+    std::size_t Find(const std::string& strName) const;
+
+    // Makes room so that appending nMore records can't fail.
+    void Reserve(zrPool& pool, std::size_t nMore);
+    // If it throws, the list is as it was. bRead: the texts hold no zero
+    // byte.
+    void Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead = false);
+    void RemoveAt(zrPool& pool, std::size_t i) noexcept;
+    // Moves every record of other to the end; room for them was made with
+    // Reserve. other is left empty.
+    void AppendAll(zrPool& pool, zrAttributeList&& other) noexcept;
+    // Gives every record's texts and the block back.
+    void Release(zrPool& pool) noexcept;
+
+private:
+    // Capacities come from a ladder that climbs by a half or a third (1, 2,
+    // 3, 4, 6, 8, 12, 16, 24 ...), so that a block names its capacity by its
+    // step and the header takes 8 bytes.
+    struct Block {
+        std::uint32_t nSize;
+        std::uint32_t nFrontAndStep;  // where the first record stands, times 256, plus the step
+    };
+    static constexpr std::uint32_t kMostFront = (1u << 24) - 1;
+    static std::size_t Capacity(std::uint32_t nStep);
+    static std::uint32_t StepFor(std::size_t nCapacity);
+    static std::size_t BlockBytes(std::uint32_t nStep) {
+        return sizeof(Block) + Capacity(nStep) * sizeof(zrAttributeRecord);
+    }
+
+    std::size_t Front() const { return m_pBlock->nFrontAndStep >> 8; }
+    std::uint32_t Step() const { return m_pBlock->nFrontAndStep & 0xFF; }
+    void SetFront(std::size_t nFront) { m_pBlock->nFrontAndStep = static_cast<std::uint32_t>(nFront << 8) | Step(); }
+    zrAttributeRecord* Slots() const { return reinterpret_cast<zrAttributeRecord*>(m_pBlock + 1); }
+    zrAttributeRecord* Records() const { return m_pBlock != nullptr ? Slots() + Front() : nullptr; }
+    void MoveToFront() noexcept;
+    void MakeRoom(zrPool& pool, std::size_t nMore);
+
+    Block* m_pBlock = nullptr;
+};
+
+#endif

@@ -1,0 +1,171 @@
+// The element node: its name, value, attributes and children, all in its
+// document's pool.
+#ifndef ZR_XML_ELEMENT_H
+#define ZR_XML_ELEMENT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "KQ_XMLParser.h"
+#include "tree/ChildList.h"
+#include "tree/ElementPool.h"
+#include "tree/ReadPlace.h"
+#include "tree/zrAttributeList.h"
+#include "tree/zrText.h"
+#include "values/zrXmlValue.h"
+
+struct zrSearchCursors;
+
+class zrXmlElement : public KQ::iXmlElement {
+public:
+    // A staged element, for the reader: it belongs to no document until
+    // StageFor hands it the target's pool.
+    zrXmlElement() = default;
+    // The root of a document, whose tree lives in pool.
+    explicit zrXmlElement(zrPool& pool) : m_pPool(&pool) {}
+    // If it throws, nothing of it is left.
+    zrXmlElement(zrPool& pool, std::string_view name, std::string_view value);
+    ~zrXmlElement() override;
+
+    zrXmlElement(const zrXmlElement&) = delete;
+    zrXmlElement& operator=(const zrXmlElement&) = delete;
+
+    iXmlElement* AddChildElement(const std::string& strElementName) override;
+    iXmlElement* InsertChildElementBefore(const std::string& strElementName, iXmlElement* pElement) override;
+    iXmlElement* InsertChildElementAfter(const std::string& strElementName, iXmlElement* pElement) override;
+
+    // Declares the overrides of the typed families: AddChildElement,
+    // InsertChildElementBefore, InsertChildElementAfter, AddAttribute and
+    // SetElementValue with a value in each of the seven forms, and
+    // GetAttributeString, GetAttributeInt, GetAttributeDWORD,
+    // GetAttributeFloat, GetAttributeDouble, GetAttributeULONGLONG,
+    // GetAttributeTIME, GetChildElementString, GetChildElementInt,
+    // GetChildElementDWORD, GetChildElementFloat, GetChildElementDouble,
+    // GetChildElementULONGLONG, GetChildElementTIME, GetElementString,
+    // GetElementInt, GetElementDWORD, GetElementFloat, GetElementDouble,
+    // GetElementULONGLONG, GetElementTIME.
+#define ZR_DECLARE_FORM(Type, Word)                                                                     \
+    iXmlElement* AddChildElement(const std::string& strElementName, const Type& ElementValue) override; \
+    iXmlElement* InsertChildElementBefore(const std::string& strElementName, const Type& ElementValue,  \
+                                          iXmlElement* pElement) override;                              \
+    iXmlElement* InsertChildElementAfter(const std::string& strElementName, const Type& ElementValue,   \
+                                         iXmlElement* pElement) override;                               \
+    int AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) override;         \
+    Type GetAttribute##Word(const std::string& strAttributeName) override;                              \
+    Type GetChildElement##Word(const std::string& strChildElementName) override;                        \
+    int SetElementValue(const Type& ElementValue) override;                                             \
+    Type GetElement##Word() override;
+    ZR_VALUE_FORMS(ZR_DECLARE_FORM)
+#undef ZR_DECLARE_FORM
+
+    void ResetChildElementPos() override;
+    void ResetOffspringElementPos() override;
+    iXmlElement* FindChildElement(const std::string& strElementName) override;
+    iXmlElement* FindOffspringElement(const std::string& strElementName) override;
+    int RemoveChildElement(const std::string& strElementName) override;
+    int RemoveChildElement(iXmlElement* pXmlElement) override;
+    int RemoveAttribute(const std::string& strAttributeName) override;
+    int GetElementDoc(std::string& strXml) override;
+    int SetElementName(std::string strName) override;
+    std::string GetElementName() override;
+
+    // Building from text. The reader fills a staged element, made with
+    // StageFor, and merges it into the target only once the whole text has
+    // been read; MergeRead can fail only before it changes anything. The
+    // staged element's children and attributes live in the target's pool.
+    void StageFor(const zrXmlElement& target) {
+        m_pPool = target.m_pPool;
+        m_nDepthIndex = target.m_nDepthIndex;
+    }
+    // A fresh child, attached as AddElement attaches one.
+    zrXmlElement& AppendReadChild();
+    // The texts read hold no zero byte.
+    void SetReadName(std::string_view name) { m_strElementName.Assign(*m_pPool, name, false); }
+    void SetReadValue(std::string_view value) { m_ElementValue.Assign(*m_pPool, value, false); }
+    void ReserveReadAttributes(std::size_t nMore) { m_vrAttribute.Reserve(*m_pPool, nMore); }
+    void AppendReadAttribute(std::string_view name, std::string_view value) {
+        m_vrAttribute.Append(*m_pPool, name, value, true);
+    }
+    // Name, and value when bValue, replaced; attributes and children appended.
+    void MergeRead(zrXmlElement&& staged, bool bValue);
+
+    // Where the reader found the element: its read's record and offset
+    // (zrPlaceWord), or zrPlaceWord::kNoPlace.
+    // The element is counted as a use of its read's record until it is
+    // destroyed; it is given a place once, while it is read.
+    void SetReadPlace(std::uint64_t nPlace) noexcept {
+        m_nReadPlace = nPlace;
+        if (nPlace != zrPlaceWord::kNoPlace) {
+            m_pPool->Use(zrPlaceWord::NumberOf(nPlace));
+        }
+    }
+    std::uint64_t ReadPlace() const { return m_nReadPlace; }
+
+    // For the root, as its document is destroyed: the pool gives its memory
+    // back whole, without one element after another being destroyed.
+    void ReleaseTree() noexcept;
+
+    // Read-only views for the printer, which walks the tree without copying.
+    const zrText& Name() const { return m_strElementName; }
+    const zrText& Text() const { return m_ElementValue; }
+    const zrAttributeList& Attributes() const { return m_vrAttribute; }
+    const zrChildList& Children() const { return m_vrChildElement; }
+
+private:
+    friend class zrChildList;
+    friend struct zrElementDeleter;
+
+    // The first record of that name, read in place; null when there is none.
+    const zrAttributeRecord* FindAttribute(const std::string& strAttributeName) const;
+    // The working form of FindOffspringElement: moves the cursor to the hit,
+    // whose cursors the caller resets once nothing can fail any more.
+    zrXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
+    zrXmlElement& AddElement(zrOwnedElement setChildElement);
+    zrXmlElement& InsertElement(std::size_t nPlace, zrOwnedElement setChildElement);
+    int GetGlobalIndex() const;
+
+    // A fresh element of this element's document, not attached yet.
+    zrOwnedElement NewElement(std::string_view name, std::string_view value) const;
+    // The first child after the offspring cursor whose name matches.
+    zrXmlElement* ChildAfterCursor(int GlobalIndex, const std::string& strElementName) const;
+    // The hit of a search, returned with its own cursors reset (or null).
+    static zrXmlElement* ReturnHitWithCursorsReset(zrXmlElement* pHit);
+    // The search cursors, null while the element has none; MakeSearch gives
+    // it a fresh set.
+    zrSearchCursors* Search() const;
+    zrSearchCursors& MakeSearch();
+    static void DestroySearch(zrPool& pool, void* pRecord) noexcept;
+    iXmlElement* AddChild(const std::string& strElementName, std::string_view value);
+    iXmlElement* InsertChild(const std::string& strElementName, std::string_view value, iXmlElement* pElement,
+                             bool bAfter);
+    // The own value set from a number: kept when rendering or its memory
+    // fails.
+    template <class T>
+    void SetNumberValue(const T& ElementValue) noexcept;
+    void ResetCursors();
+
+    // The members keep the data model's names; the comments say what each
+    // holds now.
+    // The position index: the parent's number of children once this element
+    // was attached; 1 for the root.
+    int m_nLengthIndex = 1;
+    // The depth: 1 for the root, one more for each level below it.
+    int m_nDepthIndex = 1;
+    // The name: a zrText in the document's pool, no longer a std::string.
+    zrText m_strElementName;
+    // The children, in a block of the pool: no longer a vector of shared
+    // pointers.
+    zrChildList m_vrChildElement;
+    // The attributes, in a block of the pool: no longer a vector.
+    zrAttributeList m_vrAttribute;
+    // The own value's text: a zrText in the pool, no longer a zrXmlValue.
+    zrText m_ElementValue;
+    zrPool* m_pPool = nullptr;
+    std::uint32_t m_nSlot = 0;    // the place in the parent's child list
+    std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
+    std::uint64_t m_nReadPlace = 0;
+};
+
+#endif
