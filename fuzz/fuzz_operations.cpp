@@ -18,7 +18,7 @@
 
 #include "../tests/search_model.h"
 #include "KQ_XMLParser.h"
-#include "zrXMLParser.h"
+#include "document/XmlDocument.h"
 
 namespace {
 

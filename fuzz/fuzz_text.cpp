@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
-#include "zrXMLParser.h"
+#include "document/XmlDocument.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "zrXMLParser.h"
+#include "document/XmlFaults.h"
 
 using KQ::XmlError;
 

@@ -15,7 +15,7 @@
 
 #include "test_support.h"
 #include "values/NumberText.h"
-#include "zrXMLParser.h"
+#include "values/zrXmlValue.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "document/XmlDocument.h"
 #include "failing_allocator.h"
-#include "zrXMLParser.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZR_TEST_ASAN 1

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "document/XmlDocument.h"
 #include "failing_allocator.h"
-#include "zrXMLParser.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // while the sibling's stay.
 #include <gtest/gtest.h>
 
+#include "document/XmlDocument.h"
 #include "failing_allocator.h"
-#include "zrXMLParser.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/XmlDocument.h"
 #include "search_model.h"
-#include "zrXMLParser.h"
 
 namespace {
 

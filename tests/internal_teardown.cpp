@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "document/XmlDocument.h"
 #include "failing_allocator.h"
-#include "zrXMLParser.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "document/XmlDocument.h"
 #include "failing_allocator.h"
 #include "test_support.h"
-#include "zrXMLParser.h"
+#include "values/zrAttribute.h"
 
 namespace {
 

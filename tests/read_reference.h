@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "document/XmlDocument.h"
 #include "wide_text.h"
-#include "zrXMLParser.h"
 
 namespace read_reference {
 
