@@ -4,6 +4,7 @@
 #define KQ_BENCH_BENCHMARKS_H
 
 #include <cstddef>
+#include <string>
 
 namespace bench {
 
@@ -22,6 +23,11 @@ void RegisterNumberBenchmarks();
 void RegisterHostileBenchmarks();
 void RegisterWalkBenchmarks();
 void RegisterRealFileBenchmarks();
+void RegisterFreshBenchmarks();
+
+// The work of a fresh process that a first_read or fresh_heap row runs
+// (bench_fresh.cpp); prints its figures and returns the exit status.
+int RunFreshChild(const std::string& strWhat, const std::string& strImplementation);
 
 }  // namespace bench
 

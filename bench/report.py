@@ -25,6 +25,9 @@ DOCUMENT_OPS = [
     ("save", "SaveToFile vs SaveFile"),
     ("walk", "FindChildElement walk with typed reads"),
     ("build", "building by hand"),
+    ("small", "100,000 small documents: new document, read, one lookup, delete"),
+    ("first_read", "first read in a fresh process"),
+    ("fresh_heap", "reads one after another in a fresh process, glibc's default heap"),
 ]
 # (operation, input) -> largest allowed ratio to pugixml
 DOCUMENT_TARGETS = {
@@ -43,6 +46,10 @@ DOCUMENT_TARGETS = {
     ("save", "records_10MB"): 0.8,
     ("walk", "records_10MB"): 0.8,
     ("build", "records_10MB"): 0.8,
+    ("small", "doc_183B"): 1.0,
+    ("small", "doc_1KB"): 1.0,
+    ("first_read", "records_10MB"): 1.0,
+    ("fresh_heap", "records_10MB"): 1.0,
 }
 # The heap a parsed tree holds, and the resident peak while reading, as a
 # share of pugixml's, on every input.
@@ -63,7 +70,7 @@ def load(path):
         aggregate = entry.get("aggregate_name")
         if entry.get("run_type") == "aggregate" and aggregate != "median":
             continue
-        name = re.sub(r"(/(min_time|iterations|repeats):[^/]+)+$", "", entry.get("run_name", entry["name"]))
+        name = re.sub(r"(/(min_time|iterations|repeats):[^/]+|/manual_time)+$", "", entry.get("run_name", entry["name"]))
         # A median replaces the single runs of the same name.
         if aggregate != "median" and name in results and results[name].get("aggregate_name") == "median":
             continue
