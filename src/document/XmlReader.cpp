@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "ByteScan.h"
 #include "DocTypeRule.h"
 #include "XmlChars.h"
 #include "document/XmlDocument.h"
@@ -55,8 +56,14 @@ public:
     // reference produced, as tinyxml2 hands it out as a C string. The result
     // is [begin, end) itself when nothing changes, and otherwise lasts until
     // the next call.
+    //
+    // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything, so
+    // the bytes between them are copied in runs. An LF right in front of a
+    // CR went with its run, and the CR is then dropped: nothing before that
+    // LF can have taken it, so it starts an LF CR of its own.
     std::string_view Decode(const char* begin, const char* end, bool bEntities) {
-        if (!NeedsWork(begin, end, bEntities)) {
+        const char* p = FindDecodeWork(begin, end, bEntities);
+        if (p == end) {
             return std::string_view(begin, static_cast<std::size_t>(end - begin));
         }
         std::string& strOut = m_strDecoded;
@@ -64,39 +71,30 @@ public:
         strOut.reserve(static_cast<std::size_t>(end - begin));
         m_pSemicolonFrom = m_pSemicolon = nullptr;
         m_pDigitsFor = nullptr;
-        const char* p = begin;
+        const char* pRun = begin;
         while (p < end) {
-            const char c = *p;
-            if (c == '\r' || c == '\n') {
-                const char other = c == '\r' ? '\n' : '\r';
-                p += (p + 1 < end && p[1] == other) ? 2 : 1;
-                strOut.push_back('\n');
-            } else if (c == '&' && bEntities) {
+            strOut.append(pRun, p);
+            if (*p == '\r') {
+                if (p > pRun && p[-1] == '\n') {
+                    ++p;
+                } else {
+                    strOut.push_back('\n');
+                    p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+                }
+            } else if (bEntities) {
                 p = DecodeAmpersand(p, begin, end, strOut);
             } else {
-                strOut.push_back(c);
+                strOut.push_back('&');
                 ++p;
             }
+            pRun = p;
+            p = FindDecodeWork(p, end, bEntities);
         }
+        strOut.append(pRun, end);
         return std::string_view(strOut).substr(0, strOut.find('\0'));
     }
 
 private:
-    // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything.
-    // Most values are short, and a loop looks at them sooner than a call.
-    static bool NeedsWork(const char* begin, const char* end, bool bEntities) {
-        const auto n = static_cast<std::size_t>(end - begin);
-        if (n <= 16) {
-            for (const char* p = begin; p < end; ++p) {
-                if (*p == '\r' || (bEntities && *p == '&')) {
-                    return true;
-                }
-            }
-            return false;
-        }
-        return std::memchr(begin, '\r', n) != nullptr || (bEntities && std::memchr(begin, '&', n) != nullptr);
-    }
-
     // p is at an '&'; returns where decoding goes on.
     const char* DecodeAmpersand(const char* p, const char* begin, const char* end, std::string& strOut) {
         if (p + 1 < end && p[1] == '#') {
@@ -295,12 +293,16 @@ private:
         kTopElement,    // the top element
     };
 
-    // An element whose end tag has not been read yet.
+    // An element whose end tag has not been read yet. Its fields have no
+    // initial values, so that the stack of them costs a read nothing until
+    // it is used.
     struct Open {
         zrXmlElement* pElement;  // null for an element that is not imported
-        std::string_view name;
+        const char* pName;
+        std::size_t nName;
         const char* pStart;
         bool bFirstNodeSeen;
+        std::string_view Name() const { return std::string_view(pName, nName); }
     };
 
     // A name and a value of the tag being read, as spans of the text.
@@ -455,7 +457,7 @@ private:
     const char* RefuseUnclosed() {
         const Open& open = m_Open[m_nDepth - 1];
         m_Fault.nStartOffset = static_cast<std::size_t>(open.pStart - m_pBegin);
-        m_Fault.expected = open.name;
+        m_Fault.expected = open.Name();
         return Refuse(XmlError::UnclosedElement, m_pEnd);
     }
 
@@ -579,11 +581,14 @@ private:
     }
 
     // The first attribute of the tag whose name an earlier one already has,
-    // or null. A few are compared pairwise; more go into a hash table whose
+    // or null; most tags have one attribute or none.
+    const char* RepeatedName() { return m_Attributes.size() < 2 ? nullptr : FirstRepeatedName(); }
+
+    // The same for two attributes or more. A few are compared pairwise; more go into a hash table whose
     // probes are counted, and names that collide too often (as a text made
     // for it can make them) are sorted instead, so that no set of names
     // makes this quadratic.
-    const char* RepeatedName() {
+    const char* FirstRepeatedName() {
         constexpr std::size_t kPairwise = 8;
         const std::size_t n = m_Attributes.size();
         if (n <= kPairwise) {
@@ -643,6 +648,22 @@ private:
         return nFirst == n ? nullptr : m_Attributes[nFirst].name.data();
     }
 
+    // Names are short: a loop compares them sooner than a call.
+    static bool SameName(std::string_view name, const Open& open) {
+        if (name.size() != open.nName) {
+            return false;
+        }
+        if (open.nName > 16) {
+            return std::memcmp(name.data(), open.pName, open.nName) == 0;
+        }
+        for (std::size_t i = 0; i < open.nName; ++i) {
+            if (name[i] != open.pName[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     const char* CloseElement(const char* pStart, std::string_view name, const char* pAfter) {
         if (m_nDepth == 0) {
             // tinyxml2 returns from the top level at an end tag with nothing
@@ -650,10 +671,10 @@ private:
             return nullptr;
         }
         const Open& open = m_Open[m_nDepth - 1];
-        if (name != open.name) {
+        if (!SameName(name, open)) {
             m_Fault.nStartOffset = static_cast<std::size_t>(open.pStart - m_pBegin);
             m_Fault.found = name;
-            m_Fault.expected = open.name;
+            m_Fault.expected = open.Name();
             return Refuse(XmlError::MismatchedEndTag, pStart);
         }
         --m_nDepth;
@@ -700,7 +721,8 @@ private:
         // be stored in pieces and loaded back at once, which stalls.
         Open& open = m_Open[m_nDepth++];
         open.pElement = pElement;
-        open.name = name;
+        open.pName = name.data();
+        open.nName = name.size();
         open.pStart = pStart;
         open.bFirstNodeSeen = false;
         return pAfter;
@@ -715,7 +737,7 @@ private:
     const bool m_bConverted;
     zrLineMarker m_LineMarker;
     zrXmlElement m_Staged;
-    std::array<Open, kMaxReadDepth> m_Open{};
+    std::array<Open, kMaxReadDepth> m_Open;
     std::size_t m_nDepth = 0;
     Phase m_Phase = Phase::kStart;
     bool m_bTopValue = false;

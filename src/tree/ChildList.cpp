@@ -73,10 +73,10 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * kEntryBytes);
 }
 
-// A full block is replaced by one a place larger while it is small, and by
-// one half as large again from four places on, so that a list filled by
-// appends costs amortised constant time per child and a short one has no
-// room to spare.
+// A full block is replaced by one half as large again, and at least four
+// places, so that a list filled by appends costs amortised constant time per
+// child; the first block has one place, as most elements have one child or
+// none.
 void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nPlaces = Places();
     const std::size_t nCapacity = m_pBlock != nullptr ? m_pBlock->nCapacity : 0;
@@ -86,7 +86,7 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     if (nMore > kMostPlaces - nPlaces) {
         throw std::bad_alloc();
     }
-    const std::size_t nGrown = nCapacity < 4 ? nCapacity + 1 : nCapacity + nCapacity / 2;
+    const std::size_t nGrown = nCapacity == 0 ? 1 : std::max<std::size_t>(4, nCapacity + nCapacity / 2);
     const std::size_t nWanted = std::min(kMostPlaces, std::max(nPlaces + nMore, nGrown));
     auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * kEntryBytes));
     pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);

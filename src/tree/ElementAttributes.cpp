@@ -83,6 +83,11 @@ void zrAttributeList::Reserve(zrPool& pool, std::size_t nMore) {
 
 void zrAttributeList::Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
     MakeRoom(pool, 1);
+    AppendReserved(pool, name, value, bRead);
+}
+
+void zrAttributeList::AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
+    assert(m_pBlock != nullptr && Front() + size() < Capacity(Step()));
     zrAttributeRecord record;
     record.name.Assign(pool, name, !bRead);
     try {

@@ -249,6 +249,15 @@ void zrPool::GiveEachBlockAChunk() noexcept {
 void* zrPool::AllocateElementBlock(std::size_t nBytes) {
     if (m_nElementBytes == 0) {
         m_nElementBytes = nBytes;
+        m_nElementShift = static_cast<unsigned>(__builtin_ctzll(nBytes));
+        const std::size_t nOdd = nBytes >> m_nElementShift;
+        // Newton's steps double the bits that are right, from the three of
+        // an odd number as its own inverse modulo 8.
+        std::size_t nInverse = nOdd;
+        for (int i = 0; i < 5; ++i) {
+            nInverse *= 2 - nOdd * nInverse;
+        }
+        m_nElementInverse = nInverse;
     }
     void* pBlock = nullptr;
     if (m_pFreeElements != nullptr) {
@@ -291,7 +300,7 @@ const zrPool::ElementChunk* zrPool::ChunkOf(const void* p) const noexcept {
 
 void zrPool::NoteElement(const zrXmlElement* pElement, bool bLive) noexcept {
     const ElementChunk& chunk = *ChunkOf(pElement);
-    const std::size_t nBlock = Distance(chunk.pFirst, pElement) / m_nElementBytes;
+    const std::size_t nBlock = BlockNumber(Distance(chunk.pFirst, pElement));
     const std::uint64_t nBit = std::uint64_t{1} << (nBlock % kBitsPerWord);
     if (bLive) {
         chunk.pLive[nBlock / kBitsPerWord] |= nBit;

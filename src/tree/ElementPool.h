@@ -133,6 +133,15 @@ private:
     unsigned char* m_pElementCarve = nullptr;
     unsigned char* m_pElementCarveEnd = nullptr;
     std::size_t m_nElementBytes = 0;  // the size of an element block, set by the first
+    // The number of an element block from its distance to its chunk's first,
+    // which is a multiple of the size: the size's factors of two are shifted
+    // out, and what is left is multiplied by the inverse of the odd rest of
+    // the size modulo 2^64, which is exact where a division is slow.
+    unsigned m_nElementShift = 0;
+    std::size_t m_nElementInverse = 0;
+    std::size_t BlockNumber(std::size_t nDistance) const noexcept {
+        return (nDistance >> m_nElementShift) * m_nElementInverse;
+    }
     std::size_t m_nNextElementBlocks;
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended

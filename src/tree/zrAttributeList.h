@@ -45,6 +45,8 @@ public:
     // If it throws, the list is as it was. bRead: the texts hold no zero
     // byte.
     void Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead = false);
+    // The same where Reserve has made room for it.
+    void AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead);
     void RemoveAt(zrPool& pool, std::size_t i) noexcept;
     // Moves every record of other to the end; room for them was made with
     // Reserve. other is left empty.

@@ -85,8 +85,9 @@ public:
     void SetReadName(std::string_view name) { m_strElementName.Assign(*m_pPool, name, false); }
     void SetReadValue(std::string_view value) { m_ElementValue.Assign(*m_pPool, value, false); }
     void ReserveReadAttributes(std::size_t nMore) { m_vrAttribute.Reserve(*m_pPool, nMore); }
+    // Room for each was made by ReserveReadAttributes.
     void AppendReadAttribute(std::string_view name, std::string_view value) {
-        m_vrAttribute.Append(*m_pPool, name, value, true);
+        m_vrAttribute.AppendReserved(*m_pPool, name, value, true);
     }
     // Name, and value when bValue, replaced; attributes and children appended.
     void MergeRead(zrXmlElement&& staged, bool bValue);
