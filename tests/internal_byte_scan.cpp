@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ByteScan.h"
+#include "xml/ByteScan.h"
 
 namespace {
 

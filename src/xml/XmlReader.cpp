@@ -25,9 +25,9 @@
 // Nothing here recurses, and every search runs forward from where the last
 // one stopped (zrDocTypeRule remembers what its own searches found), so
 // reading costs time linear in the text whatever it holds.
-#include "XmlReader.h"
+#include "xml/XmlReader.h"
 
-#include "TextEncoding.h"
+#include "xml/TextEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -38,10 +38,10 @@
 #include <utility>
 #include <vector>
 
-#include "ByteScan.h"
-#include "DocTypeRule.h"
-#include "XmlChars.h"
 #include "document/XmlDocument.h"
+#include "xml/ByteScan.h"
+#include "xml/DocTypeRule.h"
+#include "xml/XmlChars.h"
 
 using KQ::XmlError;
 
