@@ -3,6 +3,7 @@
 // looks for, every byte value included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ TEST(ByteScan, DecodeWorkIsFoundWhereAPlainLoopFindsIt) {
                     while (pWork < pEnd && *pWork != '\r' && !(bEntities && *pWork == '&')) {
                         ++pWork;
                     }
-                    ASSERT_EQ(FindDecodeWork(p, pEnd, bEntities), pWork) << "size " << nSize;
+                    // Searched in the whole text and, as in a value, up to
+                    // a place before its end.
+                    ASSERT_EQ(FindDecodeWork(p, pEnd, pEnd, bEntities), pWork) << "size " << nSize;
+                    const char* pTo = p + random() % (pEnd - p + 1);
+                    ASSERT_EQ(FindDecodeWork(p, pTo, pEnd, bEntities), std::min(pWork, pTo)) << "size " << nSize;
                 }
             }
         }

@@ -14,17 +14,27 @@
 #include <emmintrin.h>
 
 // The first CR of [p, pEnd), or with bEntities the first CR or '&'; pEnd
-// when there is none.
-inline const char* FindDecodeWork(const char* p, const char* pEnd, bool bEntities) {
+// when there is none. The bytes up to pReadable, at least pEnd, may be
+// loaded, so that a value inside a text is checked in whole steps.
+inline const char* FindDecodeWork(const char* p, const char* pEnd, const char* pReadable, bool bEntities) {
     const char amp = bEntities ? '&' : '\r';
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i other = _mm_set1_epi8(amp);
-    for (; pEnd - p >= 16; p += 16) {
+    while (p < pEnd && pReadable - p >= 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const auto nBits = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, other))))) {
+        auto nBits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, other))));
+        const auto nLeft = pEnd - p;
+        if (nLeft < 16) {
+            nBits &= (1u << nLeft) - 1;
+        }
+        if (nBits != 0) {
             return p + __builtin_ctz(nBits);
         }
+        p += 16;
+    }
+    if (p >= pEnd) {
+        return pEnd;
     }
     while (p < pEnd && *p != '\r' && *p != amp) {
         ++p;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "tree/ElementPool.h"
@@ -88,13 +89,11 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
     MarkLineEndBlocks(bAvx2, pBegin + m_nMarked, nBlocks, pBegin + n, lineEnds);
     m_nMarked += 64 * nBlocks;
     if (nTo == n && m_nMarked < n) {
-        std::uint64_t nEnds = 0;
-        for (std::size_t i = m_nMarked; i < n; ++i) {
-            if (pBegin[i] == '\n' || (pBegin[i] == '\r' && (i + 1 == n || pBegin[i + 1] != '\n'))) {
-                nEnds |= std::uint64_t(1) << (i - m_nMarked);
-            }
-        }
-        lineEnds.push_back(nEnds);
+        // The last bytes, fewer than a block, are marked from a copy filled
+        // up with zero bytes, which end no line.
+        char tail[64] = {};
+        std::memcpy(tail, pBegin + m_nMarked, n - m_nMarked);
+        MarkLineEndBlocks(bAvx2, tail, 1, tail + (n - m_nMarked), lineEnds);
         m_nMarked = n;
     }
 }

@@ -55,14 +55,15 @@ public:
     // character references. The value ends at the first zero byte that a
     // reference produced, as tinyxml2 hands it out as a C string. The result
     // is [begin, end) itself when nothing changes, and otherwise lasts until
-    // the next call.
+    // the next call. The bytes up to pReadable, the end of the text that
+    // [begin, end) is a part of, may be looked at.
     //
     // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything, so
     // the bytes between them are copied in runs. An LF right in front of a
     // CR went with its run, and the CR is then dropped: nothing before that
     // LF can have taken it, so it starts an LF CR of its own.
-    std::string_view Decode(const char* begin, const char* end, bool bEntities) {
-        const char* p = FindDecodeWork(begin, end, bEntities);
+    std::string_view Decode(const char* begin, const char* end, const char* pReadable, bool bEntities) {
+        const char* p = FindDecodeWork(begin, end, pReadable, bEntities);
         if (p == end) {
             return std::string_view(begin, static_cast<std::size_t>(end - begin));
         }
@@ -88,7 +89,7 @@ public:
                 ++p;
             }
             pRun = p;
-            p = FindDecodeWork(p, end, bEntities);
+            p = FindDecodeWork(p, end, pReadable, bEntities);
         }
         strOut.append(pRun, end);
         return std::string_view(strOut).substr(0, strOut.find('\0'));
@@ -362,7 +363,7 @@ private:
 
     void TakeValue(const char* begin, const char* end, bool bEntities) {
         zrXmlElement* pElement = Current()->pElement;
-        pElement->SetReadValue(m_Decoder.Decode(begin, end, bEntities));
+        pElement->SetReadValue(m_Decoder.Decode(begin, end, m_pEnd, bEntities));
         if (pElement == &m_Staged) {
             m_bTopValue = true;
         }
@@ -703,7 +704,7 @@ private:
             pElement->ReserveReadAttributes(m_Attributes.size());
             for (AttributeSpan& attribute : m_Attributes) {
                 pElement->AppendReadAttribute(attribute.name,
-                                              m_Decoder.Decode(attribute.pValue, attribute.pValueEnd, true));
+                                              m_Decoder.Decode(attribute.pValue, attribute.pValueEnd, m_pEnd, true));
             }
         }
         if (bEmpty) {
