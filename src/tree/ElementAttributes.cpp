@@ -89,9 +89,16 @@ void zrAttributeList::Append(zrPool& pool, std::string_view name, std::string_vi
 void zrAttributeList::AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
     assert(m_pBlock != nullptr && Front() + size() < Capacity(Step()));
     zrAttributeRecord record;
-    record.name.Assign(pool, name, !bRead);
+    const auto assign = [&pool, bRead](zrText& text, std::string_view with) {
+        if (bRead) {
+            text.AssignRead(pool, with);
+        } else {
+            text.Assign(pool, with);
+        }
+    };
+    assign(record.name, name);
     try {
-        record.value.Assign(pool, value, !bRead);
+        assign(record.value, value);
     } catch (...) {
         record.name.Release(pool);
         throw;

@@ -52,14 +52,20 @@ void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
         m_nWord = (m_nWord & ~kHoldsZero) | nZero;
         return;
     }
+    const std::uintptr_t nWord = NewBlock(pool, text, nZero);
+    Release(pool);
+    m_nWord = nWord;
+}
+
+std::uintptr_t zrText::NewBlock(zrPool& pool, std::string_view text, std::uintptr_t nZero) {
+    const std::size_t nLength = text.size();
     const std::size_t nBytes = BlockBytes(nLength);
     const bool bHeap = !zrPool::Pooled(nBytes);
     auto* pNew = static_cast<Block*>(pool.Allocate(nBytes));
     pNew->nLength = nLength;
     pNew->nRoom = bHeap ? nLength : zrPool::ClassBytes(nBytes) - sizeof(Block);
     std::memcpy(pNew + 1, text.data(), nLength);
-    Release(pool);
-    m_nWord = reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
+    return reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
 }
 
 // Once the document is going, the pool's chunks take its blocks with them:

@@ -3,6 +3,7 @@
 #define ZR_TEXT_H
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,17 @@ public:
     // the new one is made. text may be a part of this one. If it throws, the
     // text is as it was.
     void Assign(zrPool& pool, std::string_view text, bool bMayHoldZero = true);
+    // The same for the reader, which sets each text of a fresh element or
+    // attribute once: the text is empty, and text holds no zero byte.
+    void AssignRead(zrPool& pool, std::string_view text) {
+        assert(m_nWord == 0);
+        const std::size_t nLength = text.size();
+        if (nLength > kMostInline) {
+            m_nWord = NewBlock(pool, text, 0);
+        } else if (nLength > 0) {
+            m_nWord = Packed(text.data(), nLength) << 8 | nLength << 1 | kInline;
+        }
+    }
     // Gives the memory back; the text is empty afterwards.
     void Release(zrPool& pool) noexcept;
     // This text becomes other's, which is left empty.
@@ -70,6 +82,8 @@ private:
 
     static std::size_t BlockBytes(std::size_t nLength) { return sizeof(Block) + nLength; }
     static std::uintptr_t Packed(const char* p, std::size_t n) noexcept;
+    // The word of a copy of text, longer than kMostInline, in a new block.
+    static std::uintptr_t NewBlock(zrPool& pool, std::string_view text, std::uintptr_t nZero);
     Block* Pooled() const noexcept {
         // The word is the block's address with tags, so the cast gives back
         // the pointer it was made from.

@@ -82,8 +82,9 @@ public:
     // A fresh child, attached as AddElement attaches one.
     zrXmlElement& AppendReadChild();
     // The texts read hold no zero byte.
-    void SetReadName(std::string_view name) { m_strElementName.Assign(*m_pPool, name, false); }
-    void SetReadValue(std::string_view value) { m_ElementValue.Assign(*m_pPool, value, false); }
+    // Each is set once, on a fresh element.
+    void SetReadName(std::string_view name) { m_strElementName.AssignRead(*m_pPool, name); }
+    void SetReadValue(std::string_view value) { m_ElementValue.AssignRead(*m_pPool, value); }
     void ReserveReadAttributes(std::size_t nMore) { m_vrAttribute.Reserve(*m_pPool, nMore); }
     // Room for each was made by ReserveReadAttributes.
     void AppendReadAttribute(std::string_view name, std::string_view value) {
