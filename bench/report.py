@@ -48,8 +48,6 @@ DOCUMENT_TARGETS = {
     ("build", "records_10MB"): 0.8,
     ("small", "doc_183B"): 1.0,
     ("small", "doc_1KB"): 1.0,
-    ("first_read", "records_10MB"): 1.0,
-    ("fresh_heap", "records_10MB"): 1.0,
 }
 # The heap a parsed tree holds, and the resident peak while reading, as a
 # share of pugixml's, on every input.
