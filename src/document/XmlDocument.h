@@ -13,9 +13,13 @@
 #include "tree/zrXmlElement.h"
 #include "xml/ReadPlaces.h"
 
+struct zrReadFault;
+
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();
 
+// Its members are defined in zrXMLParser.cpp, but for the fault record's
+// (zrXMLParserFaults.cpp) and the files' (zrXMLParserFiles.cpp).
 class zrXMLParser {
 public:
     zrXMLParser() = default;

@@ -31,6 +31,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "files/FileSave.h"
 #include "files/FileText.h"
 
 using KQ::XmlError;

@@ -16,8 +16,8 @@
 namespace {
 
 // The line ends of the 64-byte blocks [pFirst, pFirst + 64 * nBlocks) of a
-// text that ends at pEnd, one bit a byte, appended to lineEnds: every LF,
-// and every CR that no LF follows. CRs are rare, so they are looked for once
+// text that ends at pEnd, one bit a byte, appended to lineEnds: EndsLine for
+// 64 bytes at once, every LF and every CR that no LF follows. CRs are rare, so they are looked for once
 // for a whole block. In two versions, for SSE2, which every x86-64 has, and
 // AVX2, which takes half the steps.
 void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::vector<std::uint64_t>& lineEnds) {
@@ -72,10 +72,8 @@ void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, cons
     (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, lineEnds);
 }
 
-namespace {}  // namespace
-
-// One bit a byte: a line ends at LF, at CR LF (on the LF) and at a lone CR,
-// as the reader normalises them. No branch depends on where the lines end,
+// One bit a byte, by EndsLine: the whole blocks through MarkLineEndBlocks,
+// the text's last part byte by byte. No branch depends on where the lines end,
 // so a text of short lines costs no more than one of long ones.
 void zrLineMarker::MarkAhead(std::size_t nOffset) {
     const char* const pBegin = m_Text.data();
@@ -90,7 +88,8 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
     if (nTo == n && m_nMarked < n) {
         std::uint64_t nEnds = 0;
         for (std::size_t i = m_nMarked; i < n; ++i) {
-            if (pBegin[i] == '\n' || (pBegin[i] == '\r' && (i + 1 == n || pBegin[i + 1] != '\n'))) {
+            if (EndsLine(static_cast<unsigned char>(pBegin[i]),
+                         i + 1 == n ? 0 : static_cast<unsigned char>(pBegin[i + 1]))) {
                 nEnds |= std::uint64_t(1) << (i - m_nMarked);
             }
         }

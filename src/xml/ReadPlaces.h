@@ -24,6 +24,13 @@ struct zrElementPosition {
     unsigned long long nOffset = 0;
 };
 
+// Whether a line ends at the code unit c, followed by nNext (0 past the
+// text's end): at LF, at CR LF (on the LF) and at a lone CR. It is the one
+// rule of lines: the line and column of a fault count by it, and the marks
+// below (64 bytes at a time) are tested against it. The value decoder folds
+// line ends by a rule of its own (LF CR is one LF there, two lines here).
+constexpr bool EndsLine(std::uint32_t c, std::uint32_t nNext) { return c == '\n' || (c == '\r' && nNext != '\n'); }
+
 // Appends the line ends of the 64-byte blocks [pFirst, pFirst + 64 *
 // nBlocks) of a text that ends at pEnd to lineEnds, one bit a byte, through
 // AVX2 or SSE2; the choice is the tests' only where the processor has AVX2.

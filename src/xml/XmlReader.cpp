@@ -38,7 +38,6 @@
 #include <utility>
 #include <vector>
 
-#include "document/XmlDocument.h"
 #include "xml/DocTypeRule.h"
 #include "xml/XmlChars.h"
 
@@ -779,28 +778,4 @@ int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pL
     fault.nOffset = OriginalOffset(strConverted, form, fault.nOffset);
     fault.nStartOffset = OriginalOffset(strConverted, form, fault.nStartOffset);
     return 0;
-}
-
-int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
-
-int zrXMLParser::Read(std::string_view text, std::string_view path) {
-    const std::uint64_t nPlaceBase = m_Places.Open(TextFormOf(text), path, m_Pool);
-    // A refused read, or one that runs out of memory, leaves no record.
-    struct DropUnlessKept {
-        zrReadPlaces& places;
-        std::uint64_t nBase;
-        bool bKept = false;
-        ~DropUnlessKept() {
-            if (!bKept) {
-                places.Drop(nBase);
-            }
-        }
-    } record{m_Places, nPlaceBase};
-    zrReadFault fault;
-    std::string strConverted;
-    if (ReadXmlText(text, nPlaceBase, m_Places.LinesOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
-        record.bKept = true;
-        return Succeed();
-    }
-    return FailRead(fault, text, path);
 }
