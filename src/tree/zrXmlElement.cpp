@@ -97,14 +97,14 @@ int zrXmlElement::SetElementValue(const std::string& ElementValue) {
 // The date/time form keeps the text, as zrXmlValue's setter does.
 int zrXmlElement::SetElementValue(const SYSTEMTIME&) { return 1; }
 
-// Like the value's own numeric setters, this one catches a failure to render
-// the number or to find memory for its text, and keeps the old text.
+// A number that gives no text keeps the old text (zrHostText's rule), and so
+// does a failure to find memory for the new one.
 template <class T>
 void zrXmlElement::SetNumberValue(const T& ElementValue) noexcept {
     try {
-        zrXmlValue rendered;
-        if (rendered.SetXmlValue(ElementValue) != 0) {
-            m_ElementValue.Assign(*m_pPool, rendered.Text(), false);
+        const zrHostText text(ElementValue);
+        if (text.HasText()) {
+            m_ElementValue.Assign(*m_pPool, text.View(), false);
         }
     } catch (const std::bad_alloc&) {
     }

@@ -25,36 +25,15 @@ int zrXmlValue::SetXmlValue(const T& Value) {
 
 int zrXmlValue::SetXmlValue(const SYSTEMTIME&) { return 1; }
 
-namespace {
-
-// The text converted to the form T: itself, its number, or no date/time.
-template <class T>
-T TextAs(const std::string& strText) {
-    return TextToNumber<T>(strText);
-}
-
-template <>
-std::string TextAs<std::string>(const std::string& strText) {
-    return strText;
-}
-
-template <>
-SYSTEMTIME TextAs<SYSTEMTIME>(const std::string&) {
-    return SYSTEMTIME();
-}
-
-}  // namespace
-
 // Defines zrXmlValue::GetXmlValueString, zrXmlValue::GetXmlValueInt,
 // zrXmlValue::GetXmlValueDWORD, zrXmlValue::GetXmlValueFloat,
 // zrXmlValue::GetXmlValueDouble, zrXmlValue::GetXmlValueULONGLONG,
 // zrXmlValue::GetXmlValueTIME.
 #define ZR_DEFINE_VALUE_READ(Type, Word) \
-    Type zrXmlValue::GetXmlValue##Word() const { return TextAs<Type>(m_strTextValue); }
+    Type zrXmlValue::GetXmlValue##Word() const { return TextAs##Word(m_strTextValue); }
 ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
 #undef ZR_DEFINE_VALUE_READ
 
-// A text of the tree is read as a value holding it is read.
 std::string TextAsString(std::string_view text) { return std::string(text); }
 // Defines TextAsInt, TextAsDWORD, TextAsFloat, TextAsDouble and
 // TextAsULONGLONG.

@@ -8,17 +8,6 @@
 
 namespace {
 
-bool StartsWith(const char* p, const char* pEnd, std::string_view prefix) {
-    return static_cast<std::size_t>(pEnd - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
-}
-
-const char* SkipSpace(const char* p, const char* pEnd) {
-    while (p < pEnd && Is(*p, kSpace)) {
-        ++p;
-    }
-    return p;
-}
-
 // Past the name at p, or null when no name starts there.
 const char* SkipName(const char* p, const char* pEnd) {
     if (p == pEnd || !Is(*p, kNameStart)) {

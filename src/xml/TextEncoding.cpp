@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "xml/XmlChars.h"
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII runs are read as little-endian words");
 
 namespace {
@@ -108,7 +110,9 @@ char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut,
 }  // namespace
 
 zrTextForm TextFormOf(std::string_view text) {
-    const auto StartsWith = [text](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
+    const auto StartsWith = [text](std::string_view mark) {
+        return ::StartsWith(text.data(), text.data() + text.size(), mark);
+    };
     // FF FE 00 00 is taken as UTF-32: as UTF-16 it would start with U+0000.
     if (StartsWith(std::string_view("\x00\x00\xFE\xFF", 4))) {
         return zrTextForm::Utf32BE;

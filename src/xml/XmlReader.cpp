@@ -309,17 +309,9 @@ private:
         const char* pValueEnd;
     };
 
-    const char* SkipSpace(const char* p) const {
-        while (p < m_pEnd && Is(*p, kSpace)) {
-            ++p;
-        }
-        return p;
-    }
-
-    bool StartsWith(const char* p, std::string_view prefix) const {
-        return static_cast<std::size_t>(m_pEnd - p) >= prefix.size() &&
-               std::memcmp(p, prefix.data(), prefix.size()) == 0;
-    }
+    // XmlChars.h's steps, bounded by the text's end.
+    const char* SkipSpace(const char* p) const { return ::SkipSpace(p, m_pEnd); }
+    bool StartsWith(const char* p, std::string_view prefix) const { return ::StartsWith(p, m_pEnd, prefix); }
 
     // The first place at or after p where marker starts, or null.
     const char* Find(const char* p, std::string_view marker) const {
