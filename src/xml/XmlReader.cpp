@@ -264,7 +264,7 @@ public:
         m_Staged.StageFor(target);
     }
 
-    // 1 with the staged element ready (bTop tells whether there was a top
+    // 1 with the staged element ready (HasTop tells whether there was a top
     // element to merge), 0 with the fault recorded.
     int Read() {
         const char* p = m_pBegin;
