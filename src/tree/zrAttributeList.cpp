@@ -9,7 +9,7 @@
 
 namespace {
 
-// Records a list can hold: a place is kept in 32 bits.
+// Records a list can hold: an index is kept in 32 bits.
 constexpr std::size_t kMostRecords = UINT32_MAX;
 
 }  // namespace
@@ -45,7 +45,7 @@ void zrAttributeList::MoveToFront() noexcept {
 }
 
 // When the end of the block is reached, the records move to its front if at
-// least as many places are free there as records stand in it, and to a block
+// least as many slots are free there as records stand in it, and to a block
 // a step larger otherwise; either way appends cost amortised constant time.
 void zrAttributeList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nSize = size();

@@ -129,11 +129,11 @@ ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_READ)
 #undef ZR_DEFINE_OWN_VALUE_READ
 
 zrXmlElement& zrXmlElement::AddElement(zrOwnedElement setChildElement) {
-    return InsertElement(m_vrChildElement.EndPlace(), std::move(setChildElement));
+    return InsertElement(m_vrChildElement.EndSlot(), std::move(setChildElement));
 }
 
-zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, zrOwnedElement setChildElement) {
-    return m_vrChildElement.Attach(*m_pPool, nPlace, std::move(setChildElement), m_nDepthIndex + 1);
+zrXmlElement& zrXmlElement::InsertElement(std::size_t nSlot, zrOwnedElement setChildElement) {
+    return m_vrChildElement.Attach(*m_pPool, nSlot, std::move(setChildElement), m_nDepthIndex + 1);
 }
 
 // depth × 1000000 + position, computed in 64 bits. Past the 32-bit range

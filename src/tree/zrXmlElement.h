@@ -103,10 +103,10 @@ public:
     // (zrPlaceWord), or zrPlaceWord::kNoPlace.
     // The element is counted as a use of its read's record until it is
     // destroyed; it is given a place once, while it is read.
-    void SetReadPlace(std::uint64_t nPlace) noexcept {
-        m_nReadPlace = nPlace;
-        if (nPlace != zrPlaceWord::kNoPlace) {
-            m_pPool->Use(zrPlaceWord::NumberOf(nPlace));
+    void SetReadPlace(std::uint64_t nSlot) noexcept {
+        m_nReadPlace = nSlot;
+        if (nSlot != zrPlaceWord::kNoPlace) {
+            m_pPool->Use(zrPlaceWord::NumberOf(nSlot));
         }
     }
     std::uint64_t ReadPlace() const { return m_nReadPlace; }
@@ -131,7 +131,7 @@ private:
     // whose cursors the caller resets once nothing can fail any more.
     zrXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
     zrXmlElement& AddElement(zrOwnedElement setChildElement);
-    zrXmlElement& InsertElement(std::size_t nPlace, zrOwnedElement setChildElement);
+    zrXmlElement& InsertElement(std::size_t nSlot, zrOwnedElement setChildElement);
     int GetGlobalIndex() const;
 
     // A fresh element of this element's document, not attached yet.
@@ -169,7 +169,7 @@ private:
     // The own value's text, in the pool.
     zrText m_ElementValue;
     zrPool* m_pPool = nullptr;
-    std::uint32_t m_nSlot = 0;    // the place in the parent's child list
+    std::uint32_t m_nSlot = 0;    // the slot in the parent's child list
     std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
     std::uint64_t m_nReadPlace = 0;
 };

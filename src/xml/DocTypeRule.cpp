@@ -167,16 +167,16 @@ const char* zrDocTypeRule::Find(Search& search, const char* p) {
     return pAt;
 }
 
-bool zrDocTypeRule::Visit(const char* p, Place place) {
+bool zrDocTypeRule::Visit(const char* p, ReadState state) {
     Reach(p);
     if (!m_bRemember) {
         return true;
     }
     unsigned char& visited = m_Visited[static_cast<std::size_t>(p - m_pBegin)];
-    if ((visited & place) != 0) {
+    if ((visited & state) != 0) {
         return false;
     }
-    visited |= place;
+    visited |= state;
     return true;
 }
 

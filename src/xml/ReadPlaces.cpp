@@ -17,8 +17,8 @@ namespace {
 
 // The line ends of the 64-byte blocks [pFirst, pFirst + 64 * nBlocks) of a
 // text that ends at pEnd, one bit a byte, appended to lineEnds: EndsLine for
-// 64 bytes at once, every LF and every CR that no LF follows. CRs are rare, so they are looked for once
-// for a whole block. In two versions, for SSE2, which every x86-64 has, and
+// 64 bytes at once, every LF and every CR that no LF follows. CRs are rare,
+// so they are looked for once for a whole block. In two versions, for SSE2, which every x86-64 has, and
 // AVX2, which takes half the steps.
 void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::vector<std::uint64_t>& lineEnds) {
     const __m128i lf = _mm_set1_epi8('\n');

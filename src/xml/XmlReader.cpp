@@ -176,8 +176,8 @@ private:
     };
 
     // Both readings of the digits in front of pSemicolon, as tinyxml2
-    // computes them: a 32-bit place value that wraps, times the digit in
-    // 32 bits, summed in 64 bits.
+    // computes them: a 32-bit digit weight (1, 10, 100 ...) that wraps, times
+    // the digit in 32 bits, summed in 64 bits.
     void WalkBack(const char* pSemicolon) {
         if (m_pDigitsFor == pSemicolon) {
             return;
@@ -313,7 +313,7 @@ private:
     const char* SkipSpace(const char* p) const { return ::SkipSpace(p, m_pEnd); }
     bool StartsWith(const char* p, std::string_view prefix) const { return ::StartsWith(p, m_pEnd, prefix); }
 
-    // The first place at or after p where marker starts, or null.
+    // The first byte at or after p where marker starts, or null.
     const char* Find(const char* p, std::string_view marker) const {
         const std::string_view rest(p, static_cast<std::size_t>(m_pEnd - p));
         const std::size_t n = rest.find(marker);
