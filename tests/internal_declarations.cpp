@@ -13,10 +13,10 @@ TEST(Declarations, EveryFolderThroughTheOneHeader) {
     auto* pRoot = static_cast<zrXmlElement*>(document.GetRootElement());
     EXPECT_TRUE(NameMatch(pRoot->Name(), "a"));
     EXPECT_EQ(zrXmlValue(pRoot->GetAttributeString("b")).GetXmlValueInt(), 7);
-    zrElementPosition position;
-    ASSERT_TRUE(document.ElementPosition(pRoot->FindChildElement("c"), position));
-    EXPECT_EQ(position.nLine, 2);
-    EXPECT_EQ(TextFormOf("<a/>"), zrTextForm::Utf8);
+    zrElementLocation location;
+    ASSERT_TRUE(document.ElementLocation(pRoot->FindChildElement("c"), location));
+    EXPECT_EQ(location.nLine, 2);
+    EXPECT_EQ(EncodingOf("<a/>"), zrTextEncoding::Utf8);
     EXPECT_EQ(FaultMessage(document.LastFault()), "");
     EXPECT_EQ(NumberToText(12), "12");
     zrDescriptor none;

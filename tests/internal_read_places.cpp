@@ -58,9 +58,9 @@ TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
         ASSERT_EQ(document.Parser("<r/>"), 1);
     }
     EXPECT_LE(document.Places().Records(), 2u);
-    zrElementPosition position;
-    ASSERT_TRUE(document.ElementPosition(document.GetRootElement()->FindChildElement("a"), position));
-    EXPECT_EQ(position.nOffset, 3u);
+    zrElementLocation location;
+    ASSERT_TRUE(document.ElementLocation(document.GetRootElement()->FindChildElement("a"), location));
+    EXPECT_EQ(location.nOffset, 3u);
 }
 
 // Both versions of the block marking against EndsLine byte by byte, on

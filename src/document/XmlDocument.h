@@ -39,7 +39,7 @@ public:
     const zrXmlFault& LastFault() const { return m_Fault; }
     // Where pElement, an element of this document read from a text, came
     // from; false for any other pointer, which is never read.
-    bool ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const;
+    bool ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const;
     std::string ElementFileName(const KQ::iXmlElement* pElement) const;
     // The memory of the tree, and the records of the reads, for the tests and
     // the benchmark.

@@ -8,7 +8,7 @@
 
 #include "KQ_XMLParser.h"
 
-// Why the document's last read or save failed. The position fields are for
+// Why the document's last read or save failed. The location fields are for
 // malformed text only; nStartLine is the line of the open element's start tag
 // for a mismatched end tag or an unclosed element, and of the tag's '<' for a
 // fault inside a tag. The texts are what the message quotes: the file that

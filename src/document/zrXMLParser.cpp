@@ -27,7 +27,7 @@ KQ::iXmlElement* zrXMLParser::GetCreateRootElement(const std::string& strElement
 int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
 
 int zrXMLParser::Read(std::string_view text, std::string_view path) {
-    const std::uint64_t nPlaceBase = m_Places.Open(TextFormOf(text), path, m_Pool);
+    const std::uint64_t nPlaceBase = m_Places.Open(EncodingOf(text), path, m_Pool);
     // A refused read, or one that runs out of memory, leaves no record.
     struct DropUnlessKept {
         zrReadPlaces& places;
@@ -65,8 +65,8 @@ std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
     return static_cast<const zrXmlElement*>(pElement)->ReadPlace();
 }
 
-bool zrXMLParser::ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const {
-    return m_Places.Find(PlaceOf(pElement), position);
+bool zrXMLParser::ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const {
+    return m_Places.Find(PlaceOf(pElement), location);
 }
 
 std::string zrXMLParser::ElementFileName(const KQ::iXmlElement* pElement) const {

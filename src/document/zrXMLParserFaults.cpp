@@ -29,14 +29,14 @@ void CopyForMessage(std::string& strTo, std::string_view from) noexcept {
 // column counted in the text's code units (bytes for UTF-8), the lines
 // ended by EndsLine.
 void LineAndColumn(std::string_view text, std::size_t nOffset, int& nLine, int& nColumn) {
-    const zrTextForm form = TextFormOf(text);
-    const std::size_t nUnit = UnitBytes(form);
+    const zrTextEncoding encoding = EncodingOf(text);
+    const std::size_t nUnit = UnitBytes(encoding);
     const std::size_t nWhole = text.size() - text.size() % nUnit;
     std::size_t nLines = 1;
     std::size_t nLineStart = 0;
     for (std::size_t p = 0; p < nOffset && p < nWhole; p += nUnit) {
-        const std::uint32_t nNext = p + nUnit < nWhole ? UnitAt(text, form, p + nUnit) : 0;
-        if (EndsLine(UnitAt(text, form, p), nNext)) {
+        const std::uint32_t nNext = p + nUnit < nWhole ? UnitAt(text, encoding, p + nUnit) : 0;
+        if (EndsLine(UnitAt(text, encoding, p), nNext)) {
             ++nLines;
             nLineStart = p + nUnit;
         }

@@ -1,7 +1,7 @@
-// The records of the reads of a document, for the positions of its elements.
+// The records of the reads of a document, for the locations of its elements.
 // A read marks where the lines of its text end, 64 bytes at a time, as the
-// reader goes; the first position asked for lists the line starts from the
-// marks, and every position is then found by a binary search, without
+// reader goes; the first location asked for lists the line starts from the
+// marks, and every location is then found by a binary search, without
 // looking at the text again.
 #include "xml/ReadPlaces.h"
 
@@ -100,7 +100,7 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
 
 zrReadPlaces::~zrReadPlaces() = default;
 
-std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, zrPool& pool) {
+std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path, zrPool& pool) {
     if (m_nRecords >= m_nNextLook) {
         LetGoUnused(pool);
         // A look goes over every number ever handed out: the next one waits
@@ -112,7 +112,7 @@ std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, zrPool&
     }
     auto pRecord = std::make_unique<Record>();
     pRecord->strPath.assign(path);
-    pRecord->lines.nUnitBytes = UnitBytes(form);
+    pRecord->lines.nUnitBytes = UnitBytes(encoding);
     const std::size_t nNumber = m_FreeNumbers.empty() ? m_Records.size() + 1 : m_FreeNumbers.back();
     pool.MakeUseCount(nNumber);
     if (!m_FreeNumbers.empty()) {
@@ -157,7 +157,7 @@ const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
     return m_Records[(nPlace >> kOffsetBits) - 1].get();
 }
 
-// The marks become the list of line starts when the first position of the
+// The marks become the list of line starts when the first location of the
 // read is asked for; a host that asks none never pays for it.
 void zrReadLines::ListLineStarts() {
     if (!lineStarts.empty()) {
@@ -177,16 +177,16 @@ void zrReadLines::ListLineStarts() {
     std::vector<std::uint64_t>().swap(lineEnds);
 }
 
-void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextForm form) {
+void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextEncoding encoding) {
     ListLineStarts();
     // Line starts follow a line end, so each is a character's first byte.
-    zrOriginalOffsets original(utf8, form);
+    zrOriginalOffsets original(utf8, encoding);
     for (std::uint64_t& nStart : lineStarts) {
         nStart = original.At(static_cast<std::size_t>(nStart));
     }
 }
 
-bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const {
+bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementLocation& location) const {
     const Record* pRecord = RecordOf(nPlace);
     if (pRecord == nullptr) {
         return false;
@@ -197,9 +197,9 @@ bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const
     const auto pLine = std::upper_bound(lines.lineStarts.begin(), lines.lineStarts.end(), nOffset) - 1;
     const auto nLine = static_cast<std::uint64_t>(pLine - lines.lineStarts.begin()) + 1;
     const std::uint64_t nColumn = (nOffset - *pLine) / lines.nUnitBytes + 1;
-    position.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
-    position.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
-    position.nOffset = nOffset;
+    location.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
+    location.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
+    location.nOffset = nOffset;
     return true;
 }
 

@@ -125,14 +125,14 @@ private:
             }
         }
         // tinyxml2 decodes in place and, for an '&' that starts nothing,
-        // moves its write position on without writing: the byte left there
+        // moves its write pointer on without writing: the byte left there
         // is the one the undecoded text had at that offset of the value.
         strOut.push_back(begin[strOut.size()]);
         return p + 1;
     }
 
     // The reference at p ("&#" and at least one more byte): on success its
-    // UTF-8 bytes are appended and the position after its ';' returned;
+    // UTF-8 bytes are appended and the byte after its ';' returned;
     // null when tinyxml2 would not take it as a reference.
     //
     // tinyxml2 looks for the first ';' after "&#" anywhere in the rest of
@@ -250,16 +250,16 @@ private:
 
 class Reader {
 public:
-    // nPlaceBase is the read's record of places (zrReadPlaces); form is the
+    // nPlaceBase is the read's record of places (zrReadPlaces); encoding is the
     // original's encoding when text is its conversion to UTF-8.
-    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& target,
-           zrReadFault& fault)
+    Reader(std::string_view text, zrTextEncoding encoding, std::uint64_t nPlaceBase, zrReadLines* pLines,
+           zrXmlElement& target, zrReadFault& fault)
         : m_pBegin(text.data()),
           m_pEnd(text.data() + text.size()),
           m_Fault(fault),
           m_nPlaceBase(nPlaceBase),
-          m_Original(text, form),
-          m_bConverted(form != zrTextForm::Utf8),
+          m_Original(text, encoding),
+          m_bConverted(encoding != zrTextEncoding::Utf8),
           m_LineMarker(text, pLines) {
         m_Staged.StageFor(target);
     }
@@ -517,7 +517,7 @@ private:
         return nullptr;
     }
 
-    // Attributes up to '>' or "/>" into m_Attributes; returns the position
+    // Attributes up to '>' or "/>" into m_Attributes; returns the byte
     // after the tag, or null with the fault recorded.
     const char* ReadAttributes(const char* p, bool& bEmpty) {
         m_Attributes.clear();
@@ -716,22 +716,22 @@ private:
     ValueDecoder m_Decoder;
 };
 
-// Reads a UTF-8 text up to its first zero byte; form is the encoding of the
+// Reads a UTF-8 text up to its first zero byte; encoding is the encoding of the
 // text it was converted from.
-int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
-             zrReadFault& fault) {
+int ReadUtf8(std::string_view text, zrTextEncoding encoding, std::uint64_t nPlaceBase, zrReadLines* pLines,
+             zrXmlElement& root, zrReadFault& fault) {
     // An empty view may have no bytes at all to point at.
     static constexpr char kNoText[] = "";
     const std::string_view read =
         text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
-    Reader reader(read, form, nPlaceBase, pLines, root, fault);
+    Reader reader(read, encoding, nPlaceBase, pLines, root, fault);
     if (reader.Read() == 0) {
         return 0;
     }
     // Listed before anything is merged, so that running out of memory
     // leaves the tree as it was.
-    if (pLines != nullptr && form != zrTextForm::Utf8) {
-        pLines->ListOriginalLineStarts(read, form);
+    if (pLines != nullptr && encoding != zrTextEncoding::Utf8) {
+        pLines->ListOriginalLineStarts(read, encoding);
     }
     if (reader.HasTop()) {
         root.MergeRead(std::move(reader.Staged()), reader.TopHasValue());
@@ -752,22 +752,22 @@ std::size_t ReadNameHash(std::string_view name) {
 int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
                 zrReadFault& fault, std::string& strConverted) {
     fault = zrReadFault();
-    const zrTextForm form = TextFormOf(text);
-    if (form == zrTextForm::Utf8) {
-        return ReadUtf8(text, form, nPlaceBase, pLines, root, fault);
+    const zrTextEncoding encoding = EncodingOf(text);
+    if (encoding == zrTextEncoding::Utf8) {
+        return ReadUtf8(text, encoding, nPlaceBase, pLines, root, fault);
     }
     std::size_t nBadOffset = 0;
-    if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
+    if (!ConvertToUtf8(text, encoding, strConverted, nBadOffset)) {
         fault.code = XmlError::MalformedEncoding;
         fault.nOffset = nBadOffset;
         return 0;
     }
-    if (ReadUtf8(strConverted, form, nPlaceBase, pLines, root, fault) == 1) {
+    if (ReadUtf8(strConverted, encoding, nPlaceBase, pLines, root, fault) == 1) {
         return 1;
     }
     // The fault's names stay views of the converted text; its offsets are
     // told in the original's bytes.
-    fault.nOffset = OriginalOffset(strConverted, form, fault.nOffset);
-    fault.nStartOffset = OriginalOffset(strConverted, form, fault.nStartOffset);
+    fault.nOffset = OriginalOffset(strConverted, encoding, fault.nOffset);
+    fault.nStartOffset = OriginalOffset(strConverted, encoding, fault.nStartOffset);
     return 0;
 }
