@@ -1,5 +1,7 @@
 // The child list of an element: attaching, removing, its descents, the search
 // that skips what can't be above a cursor, and the teardown.
+#include "tree/ChildList.h"
+
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <new>
 
-#include "tree/ChildList.h"
 #include "tree/zrXmlElement.h"
 
 namespace {

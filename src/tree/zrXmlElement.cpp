@@ -1,12 +1,13 @@
 // The element node: construction, its own name and value, the building calls
 // of the reader, and the two primitives through which every child enters a
 // child list.
+#include "tree/zrXmlElement.h"
+
 #include <climits>
 #include <cstdint>
 #include <new>
 
 #include "tree/SearchCursors.h"
-#include "tree/zrXmlElement.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
 // kept aside, and the rest fills 72 bytes: 64 and the place it was read from.

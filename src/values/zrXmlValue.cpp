@@ -2,10 +2,11 @@
 // converted from it, or into it, at the moment of the call (NumberText.cpp
 // does the conversions). The date/time form carries no data: setting it
 // keeps the text and reading it gives all zeros.
+#include "values/zrXmlValue.h"
+
 #include <exception>
 
 #include "values/NumberText.h"
-#include "values/zrXmlValue.h"
 
 int zrXmlValue::SetXmlValue(const std::string& Value) {
     m_strTextValue = Value;

@@ -27,8 +27,6 @@
 // reading costs time linear in the text whatever it holds.
 #include "xml/XmlReader.h"
 
-#include "xml/TextEncoding.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -39,6 +37,7 @@
 #include <vector>
 
 #include "xml/DocTypeRule.h"
+#include "xml/TextEncoding.h"
 #include "xml/XmlChars.h"
 
 using KQ::XmlError;
