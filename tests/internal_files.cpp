@@ -16,6 +16,7 @@
 #include "document/FileText.h"
 #include "file_support.h"
 #include "test_support.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(Files, ShortAndInterruptedWritesAreContinued) {
 }
 
 // Reads that return a little at a time or are interrupted read the whole
-// file; a read that fails part way refuses it with FileNotRead and leaves the
+// file, a wide one too; a read that fails part way refuses it with FileNotRead and leaves the
 // tree alone.
 TEST_F(Files, ShortInterruptedAndFailingReads) {
     const std::string text = Saved("doc");
@@ -172,6 +173,17 @@ TEST_F(Files, ShortInterruptedAndFailingReads) {
     ASSERT_EQ(parser.LoadFromFile(Path("in.xml")), 1) << FaultView(parser);
     EXPECT_EQ(parser.GetXml(), text);
     EXPECT_GT(nCalls, static_cast<int>(text.size() / 5));
+
+    // Read three bytes at a time, a UTF-32 text shows a zero byte before its
+    // byte-order mark is whole: it still reads whole.
+    const std::string strWide = Widen(text, WideForm::Utf32BE);
+    Write("wide.xml", strWide);
+    g_read = [](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
+        return ::pread(fd, pBytes, std::min<std::size_t>(nBytes, 3), nOffset);
+    };
+    KQ_GXMLParser wide;
+    ASSERT_EQ(wide.LoadFromFile(Path("wide.xml")), 1) << FaultView(wide);
+    EXPECT_EQ(wide.GetXml(), text);
 
     g_read = [](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) -> ssize_t {
         if (nOffset > 0) {

@@ -53,8 +53,8 @@ protected:
 
 // The bytes of a regular file, read into the caller's storage with one copy:
 // a single block sized from the file's length, grown only if the file grows
-// while it is read. Reading ends at the file's end or after the first zero
-// byte's chunk, since the text ends there anyway.
+// while it is read. Reading ends at the file's end, or for a UTF-8 text after
+// the chunk of its first zero byte, since the text ends there anyway.
 class zrFileText {
 public:
     explicit zrFileText(zrTextStorage& storage) : m_Storage(storage) {}
