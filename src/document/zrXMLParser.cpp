@@ -19,7 +19,7 @@ KQ::iXmlElement* zrXMLParser::GetCreateRootElement(const std::string& strElement
     return &m_RootElement;
 }
 
-std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
+std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const noexcept {
     // Only the pool's records are read to tell whether pElement is one of its
     // elements; the root is none.
     if (pElement == nullptr || !m_Pool.HoldsElement(pElement)) {
@@ -28,8 +28,12 @@ std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
     return static_cast<const zrXmlElement*>(pElement)->ReadPlace();
 }
 
-bool zrXMLParser::ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const {
+bool zrXMLParser::ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const noexcept {
     return m_Places.Find(PlaceOf(pElement), position);
+}
+
+unsigned long long zrXMLParser::ElementOffset(const KQ::iXmlElement* pElement) const noexcept {
+    return zrReadPlaces::OffsetOf(PlaceOf(pElement));
 }
 
 std::string zrXMLParser::ElementFileName(const KQ::iXmlElement* pElement) const {
