@@ -51,6 +51,8 @@ __attribute__((weak)) ssize_t zrWrite(int fd, const void* pBytes, std::size_t nB
     return ::write(fd, pBytes, nBytes);
 }
 
+__attribute__((weak)) int zrSync(int fd) { return ::fsync(fd); }
+
 __attribute__((weak)) int zrClose(int fd) { return ::close(fd); }
 
 zrDescriptor::~zrDescriptor() { Reset(-1); }

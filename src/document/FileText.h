@@ -10,11 +10,13 @@
 
 #include "KQ_XMLParser.h"
 
-// The system calls through which files are read, written and closed: the
-// system's own, as weak definitions, so that a test of failing devices can
-// link in its own. None is exported.
+// The system calls through which files are read, written, flushed to their
+// device (fsync, of files and folders) and closed: the system's own, as weak
+// definitions, so that a test of failing devices can link in its own. None
+// is exported.
 ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes, off_t nOffset);
 ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes);
+int zrSync(int fd);
 int zrClose(int fd);
 
 // A file descriptor, closed when its owner ends.
