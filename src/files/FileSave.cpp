@@ -44,7 +44,7 @@
 #include <cstdint>
 #include <set>
 
-#include "FileText.h"
+#include "files/FileText.h"
 
 using KQ::XmlError;
 

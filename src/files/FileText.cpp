@@ -5,7 +5,7 @@
 // byte, so a sparse one of any size is answered at once: nothing after the
 // chunk that holds that byte is read. A UTF-16 or UTF-32 file is read whole,
 // as its zero bytes are part of its characters.
-#include "FileText.h"
+#include "files/FileText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "document/TextEncoding.h"
+#include "xml/TextEncoding.h"
 
 namespace {
 
