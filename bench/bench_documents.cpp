@@ -653,9 +653,9 @@ void RegisterPeakUtf16(const std::string& input, TextSource source) {
                                  [source](benchmark::State& state) { MeasurePeak(state, source(), ParseOurs); })
         ->Iterations(1)
         ->Repetitions(1);
-    benchmark::RegisterBenchmark(("peak_utf16/" + input + "/ours").c_str(), [source](benchmark::State& state) {
-        MeasurePeak(state, Utf16Of(source()), ParseOurs);
-    })
+    benchmark::RegisterBenchmark(
+        ("peak_utf16/" + input + "/ours").c_str(),
+        [source](benchmark::State& state) { MeasurePeak(state, Utf16Of(source()), ParseOurs); })
         ->Iterations(1)
         ->Repetitions(1);
 }

@@ -2,7 +2,8 @@
 // close files are replaced for this executable (FileText.h), so that a write
 // that takes nothing, a close that reports a late error, a flush that fails,
 // a read that fails or returns a little at a time, and a file that changes
-// while it is read can be made on demand, and the order of the calls seen. Every close is checked to close an open descriptor, once.
+// while it is read can be made on demand, and the order of the calls seen. Every close is checked to close an open
+// descriptor, once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

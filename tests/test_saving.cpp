@@ -430,8 +430,7 @@ TEST_F(Saving, SaveKeepsTheExtendedAttributesOrWritesInPlace) {
         {"the owner's file in a folder with a default list", "setfacl -d -m u:0:rw D && setfacl -b F", true, true,
          false},
         {"a security attribute the owner may not set", "setfattr -n security.kq -v 2 F", true, false, true},
-        {"a write-only file with a user's attribute", "setfattr -n user.kq -v 1 F && chmod 200 F", true, false,
-         false},
+        {"a write-only file with a user's attribute", "setfattr -n user.kq -v 1 F && chmod 200 F", true, false, false},
     };
     KQ_GXMLParser parser;
     Populate(parser);
@@ -460,8 +459,9 @@ TEST_F(Saving, SaveKeepsTheExtendedAttributesOrWritesInPlace) {
         const std::string strAttributes = AttributesOf(strFile);
         const struct stat before = StatOf(strFile);
         const auto save = [&parser, &strFile] {
-            return parser.SaveToFile(strFile) == 1 ? std::string() : "the save failed: errno " +
-                                                                         std::to_string(parser.GetErrorSystemCode());
+            return parser.SaveToFile(strFile) == 1
+                       ? std::string()
+                       : "the save failed: errno " + std::to_string(parser.GetErrorSystemCode());
         };
         EXPECT_EQ(row.bOwner ? Unprivileged(save) : save(), "");
         const struct stat after = StatOf(strFile);

@@ -227,8 +227,8 @@ TEST(WideTexts, FilesOfManyChunksReadAsTheirBytes) {
     strPair += Widen("\xF0\x9F\x98\x80</r>", WideForm::Utf16BE).substr(2);
     files.push_back({"UTF-16 pair across 1 MiB", strPair});
     files.push_back({"UTF-32 U+0000 at 1 MiB", Widen("<r>" + std::string(kMiB / 4 - 8, 'x') + "</r>" +
-                                                             std::string(1, '\0') + std::string(1000, '?'),
-                                                         WideForm::Utf32LE)});
+                                                         std::string(1, '\0') + std::string(1000, '?'),
+                                                     WideForm::Utf32LE)});
     std::string strMalformed = WideFile(WideForm::Utf16LE, 2500000);
     PutUnit(WideForm::Utf16LE, 0xDC00, strMalformed);
     files.push_back({"UTF-16, malformed unit past 2 MiB", strMalformed});

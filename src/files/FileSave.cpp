@@ -358,7 +358,13 @@ private:
     }
 
     // Calls make with hidden names next to strFile until it takes one that
-    // no file has, which then is m_strPath. 0, or the errno of make.
+    // no file has, which then is m_strPath. 0, or the errno of make. The
+    // names are made here rather than by mkostemps, which fits only the
+    // named file made to replace an existing one: naming the unnamed file
+    // (linkat) needs a name that no file has, where mkostemps makes the
+    // file, and a new file must get the mode a plain creation gives, where
+    // mkostemps gives 0600 (the umask can't be read without being changed,
+    // for every thread of the process).
     template <typename Make>
     int WithFreeName(const std::string& strFile, const Make& make) {
         const std::size_t nName = strFile.rfind('/') + 1;  // 0 for a bare name
