@@ -372,7 +372,7 @@ enum class XmlError : int {
     // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
     SaveNotOpened = 30,   ///< the file (or its replacement) can't be created
     SaveNotWritten = 31,  ///< a write failed, such as on a full device
-    SaveNotClosed = 32,   ///< flushing, closing or renaming the new file over the old one failed
+    SaveNotClosed = 32,   ///< flushing, closing or renaming the new file, or flushing its folder, failed
 
     // Added in 1.2.0: a UTF-16 or UTF-32 text (Parser and LoadFromFile) with
     // a malformed code unit, whose position is given.
