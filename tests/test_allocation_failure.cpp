@@ -708,6 +708,8 @@ TEST_F(AllocationFailure, PositionsAfterAFailedFirstCall) {
                     }
                     bReached = failing.Reached();
                 }
+                // Without a path to copy, nothing may throw.
+                EXPECT_FALSE(bThrew && !bFromFile);
                 if (!bThrew) {
                     expectPlace(last, 1001, 3, strText.size() - 11, strFile);
                 }
