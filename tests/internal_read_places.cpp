@@ -58,12 +58,12 @@ TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
         ASSERT_EQ(document.Parser("<r/>"), 1);
     }
     EXPECT_LE(document.Places().Records(), 2u);
-    zrElementPosition position;
-    ASSERT_TRUE(document.ElementPosition(document.GetRootElement()->FindChildElement("a"), position));
-    EXPECT_EQ(position.nOffset, 3u);
+    zrElementLocation location;
+    ASSERT_TRUE(document.ElementLocation(document.GetRootElement()->FindChildElement("a"), location));
+    EXPECT_EQ(location.nOffset, 3u);
 }
 
-// Both versions of the block marking against a byte-by-byte count, on
+// Both versions of the block marking against EndsLine byte by byte, on
 // texts dense with CR and LF, a CR LF split over every block boundary
 // included.
 TEST(ReadPlaces, LineEndMarksOfBothVersions) {
@@ -77,8 +77,8 @@ TEST(ReadPlaces, LineEndMarksOfBothVersions) {
         const std::size_t nBlocks = strText.size() / 64;
         std::vector<std::uint64_t> expected(nBlocks, 0);
         for (std::size_t i = 0; i < 64 * nBlocks; ++i) {
-            const char c = strText[i];
-            if (c == '\n' || (c == '\r' && (i + 1 == strText.size() || strText[i + 1] != '\n'))) {
+            const auto nNext = i + 1 == strText.size() ? 0u : static_cast<unsigned char>(strText[i + 1]);
+            if (EndsLine(static_cast<unsigned char>(strText[i]), nNext)) {
                 expected[i / 64] |= std::uint64_t(1) << (i % 64);
             }
         }
@@ -105,7 +105,7 @@ public:
 
     // A read whose element is kept, or removed at once; its base.
     std::uint64_t Read(bool bKeep) {
-        const std::uint64_t nBase = m_Places.Open(zrTextForm::Utf8, "", m_Pool);
+        const std::uint64_t nBase = m_Places.Open(zrTextEncoding::Utf8, "", m_Pool);
         if (nBase != zrReadPlaces::kNoPlace) {
             m_Pool.Use(zrReadPlaces::NumberOf(nBase));
             if (!bKeep) {
@@ -160,11 +160,11 @@ TEST(ReadPlaces, NumbersRunningOutLetTheUnusedGo) {
     }
 }
 
-// A position asked for when the line starts can't be listed for lack of
+// A location asked for when the line starts can't be listed for lack of
 // memory is counted from the marks, and is the one the list gives later;
 // the offset never needs either. Lines end at LF, CR LF and a lone CR, some
 // at the edges of the 64-byte words of marks.
-TEST(ReadPlaces, PositionsWithoutMemoryForTheLines) {
+TEST(ReadPlaces, LocationsWithoutMemoryForTheLines) {
     if (!AllocationCanFail()) {
         GTEST_SKIP() << "allocation can't be made to fail under a memory checker";
     }
@@ -182,17 +182,17 @@ TEST(ReadPlaces, PositionsWithoutMemoryForTheLines) {
         elements.push_back(e);
     }
     ASSERT_EQ(elements.size(), 300u);
-    std::vector<zrElementPosition> counted(elements.size());
+    std::vector<zrElementLocation> counted(elements.size());
     {
         const FailingAllocation failing;
         for (std::size_t i = 0; i < elements.size(); ++i) {
-            ASSERT_TRUE(document.ElementPosition(elements[i], counted[i]));
+            ASSERT_TRUE(document.ElementLocation(elements[i], counted[i]));
             EXPECT_EQ(document.ElementOffset(elements[i]), counted[i].nOffset);
         }
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        zrElementPosition listed;
-        ASSERT_TRUE(document.ElementPosition(elements[i], listed));
+        zrElementLocation listed;
+        ASSERT_TRUE(document.ElementLocation(elements[i], listed));
         EXPECT_EQ(counted[i].nLine, listed.nLine) << i;
         EXPECT_EQ(counted[i].nColumn, listed.nColumn) << i;
         EXPECT_EQ(counted[i].nOffset, listed.nOffset) << i;

@@ -13,9 +13,13 @@
 #include "tree/zrXmlElement.h"
 #include "xml/ReadPlaces.h"
 
+struct zrReadFault;
+
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();
 
+// Its members are defined in zrXMLParser.cpp, but for the fault record's
+// (zrXMLParserFaults.cpp) and the files' (zrXMLParserFiles.cpp).
 class zrXMLParser {
 public:
     zrXMLParser() = default;
@@ -36,7 +40,7 @@ public:
     // Where pElement, an element of this document read from a text, came
     // from; false, 0 or the empty path for any other pointer, which is never
     // read. Only the copy of the path may throw (std::bad_alloc).
-    bool ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const noexcept;
+    bool ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const noexcept;
     unsigned long long ElementOffset(const KQ::iXmlElement* pElement) const noexcept;
     std::string ElementFileName(const KQ::iXmlElement* pElement) const;
     // The memory of the tree, and the records of the reads, for the tests and

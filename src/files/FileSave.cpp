@@ -31,6 +31,8 @@
 //   known to be there, and are not kept;
 // - a file that is a mount point of its own (a bind mount, as containers
 //   mount single files), which no rename may replace.
+#include "files/FileSave.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>

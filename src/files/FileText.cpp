@@ -38,7 +38,7 @@ std::size_t FirstSize(int fd, off_t nLength) {
 // the four bytes a byte-order mark may take; until then a zero byte ends
 // nothing.
 bool EndsAtZeroByte(std::string_view start) {
-    return start.size() >= 4 && TextFormOf(start.substr(0, 4)) == zrTextForm::Utf8;
+    return start.size() >= 4 && EncodingOf(start.substr(0, 4)) == zrTextEncoding::Utf8;
 }
 
 }  // namespace
