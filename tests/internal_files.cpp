@@ -254,6 +254,18 @@ TEST_F(Files, ShortInterruptedAndFailingReads) {
     KQ_GXMLParser wide;
     ASSERT_EQ(wide.LoadFromFile(Path("wide.xml")), 1) << FaultView(wide);
     EXPECT_EQ(wide.GetXml(), text);
+    // A UTF-8 text whose first byte is zero is still answered after its
+    // first reads.
+    Write("zero.xml", std::string(1, '\0') + std::string(1 << 20, 'z'));
+    int nReads = 0;
+    g_read = [&nReads](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
+        ++nReads;
+        return ::pread(fd, pBytes, std::min<std::size_t>(nBytes, 3), nOffset);
+    };
+    KQ_GXMLParser zero;
+    EXPECT_EQ(zero.LoadFromFile(Path("zero.xml")), 0);
+    EXPECT_EQ(zero.GetErrorCode(), XmlError::EmptyText);
+    EXPECT_EQ(nReads, 2);
 
     g_read = [](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) -> ssize_t {
         if (nOffset > 0) {

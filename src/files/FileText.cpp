@@ -127,10 +127,12 @@ bool zrFileText::ReadOpened(int fd, off_t nLength) {
             }
             return Refuse(KQ::XmlError::FileNotRead, errno);
         }
-        const char* pChunk = pBytes + nRead;
+        // The bytes read before the encoding could be told are looked at
+        // again once it is.
+        const std::size_t nLook = nRead < 4 ? 0 : nRead;
         nRead += static_cast<std::size_t>(nGot);
         if (nGot == 0 || (EndsAtZeroByte(std::string_view(pBytes, nRead)) &&
-                          std::memchr(pChunk, '\0', static_cast<std::size_t>(nGot)) != nullptr)) {
+                          std::memchr(pBytes + nLook, '\0', nRead - nLook) != nullptr)) {
             break;
         }
     }
