@@ -75,13 +75,14 @@ std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const
 
 namespace {
 
-// What strPath selects from pElement, or nothing when pElement is not an
-// element of this document.
-std::vector<iXmlElement*> PathMatches(zrXMLParser& zrParser, const std::string& strPath, const iXmlElement* pElement) {
+// What strPath selects from pElement (with bFirst, at least the first of it),
+// or nothing when pElement is not an element of this document.
+std::vector<iXmlElement*> PathMatches(zrXMLParser& zrParser, const std::string& strPath, const iXmlElement* pElement,
+                                      bool bFirst) {
     std::vector<iXmlElement*> matches;
     if (zrXmlElement* pStart = zrParser.ElementOf(pElement)) {
         std::uint64_t nVisits = 0;
-        zrElementPath(strPath).Select(zrParser.Root(), *pStart, matches, nVisits);
+        zrElementPath(strPath).Select(zrParser.Root(), *pStart, matches, nVisits, bFirst);
     }
     return matches;
 }
@@ -97,7 +98,7 @@ iXmlElement* KQ_GXMLParser::FindElementByPath(const std::string& strPath) {
 }
 
 iXmlElement* KQ_GXMLParser::FindElementByPath(const std::string& strPath, const iXmlElement* pElement) {
-    const std::vector<iXmlElement*> matches = PathMatches(*m_pzrParser, strPath, pElement);
+    const std::vector<iXmlElement*> matches = PathMatches(*m_pzrParser, strPath, pElement, true);
     return matches.empty() ? nullptr : matches.front();
 }
 
@@ -107,7 +108,7 @@ int KQ_GXMLParser::FindElementsByPath(const std::string& strPath, std::vector<iX
 
 int KQ_GXMLParser::FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements,
                                       const iXmlElement* pElement) {
-    std::vector<iXmlElement*> matches = PathMatches(*m_pzrParser, strPath, pElement);
+    std::vector<iXmlElement*> matches = PathMatches(*m_pzrParser, strPath, pElement, false);
     vrElements.swap(matches);
     return CountOf(vrElements);
 }

@@ -281,7 +281,8 @@ class Evaluator {
 public:
     Evaluator(zrXmlElement& root, std::uint64_t& nVisits) : m_RootEntry{&root}, m_nVisits(nVisits) {}
 
-    void Apply(const Step& step, const NodeSet& in, NodeSet& out) {
+    // bFirst: only the first element of out is wanted.
+    void Apply(const Step& step, const NodeSet& in, NodeSet& out, bool bFirst) {
         switch (step.kind) {
             case Step::SelfNode:
                 if (step.bDescend) {
@@ -305,9 +306,13 @@ public:
                 if (!step.bDescend && !in.bNested) {
                     for (const Element context : in.nodes) {
                         SelectChildren(context, step, out.nodes);
+                        if (bFirst && !out.nodes.empty()) {
+                            out.nodes.resize(1);
+                            break;
+                        }
                     }
                 } else {
-                    Walk(step, in, out);
+                    Walk(step, in, out, bFirst);
                 }
                 return;
         }
@@ -399,7 +404,7 @@ private:
     // which keeps document order. For a positional step the selection of
     // each parent is made when the walk enters it, and kept on a stack beside
     // the walk's own.
-    void Walk(const Step& step, const NodeSet& in, NodeSet& out) {
+    void Walk(const Step& step, const NodeSet& in, NodeSet& out, bool bFirst) {
         struct Frame {
             Children children;
             bool bParent;
@@ -443,12 +448,16 @@ private:
                 if (bTake) {
                     out.bNested = out.bNested || nOpenTaken > 0;
                     out.nodes.push_back(&element);
+                    if (bFirst) {
+                        m_Selection.clear();
+                        return;
+                    }
                 }
                 const bool bContext = nContext < in.nodes.size() && in.nodes[nContext] == &element;
                 nContext += bContext ? 1 : 0;
                 // Below an element that is neither a parent nor above a
                 // context still to come there is nothing to take.
-                if (step.bDescend || bContext || nContext < in.nodes.size()) {
+                if (!element.Children().empty() && (step.bDescend || bContext || nContext < in.nodes.size())) {
                     open(&element, step.bDescend || bContext, bTake);
                 }
             }
@@ -533,7 +542,7 @@ private:
 }  // namespace
 
 void zrElementPath::Select(zrXmlElement& root, zrXmlElement& start, std::vector<KQ::iXmlElement*>& hits,
-                           std::uint64_t& nVisits) const {
+                           std::uint64_t& nVisits, bool bFirst) const {
     if (!Valid()) {
         return;
     }
@@ -542,7 +551,10 @@ void zrElementPath::Select(zrXmlElement& root, zrXmlElement& start, std::vector<
     current.nodes.push_back(m_bAbsolute ? nullptr : &start);
     for (const Step& step : m_Steps) {
         NodeSet next;
-        evaluator.Apply(step, current, next);
+        // The document node, which is no result, comes only from '.' and
+        // '..'; a name or '*' can stop at its first element.
+        const bool bLast = &step == &m_Steps.back();
+        evaluator.Apply(step, current, next, bFirst && bLast && (step.kind == Step::Name || step.kind == Step::Any));
         current = std::move(next);
         if (current.nodes.empty()) {
             return;

@@ -43,8 +43,10 @@ public:
     // the context element start of the tree under root: appended to hits.
     // Nothing for an invalid path. The tree is only read: no search cursor
     // moves. nVisits counts the elements looked at, for the cost tests.
-    void Select(zrXmlElement& root, zrXmlElement& start, std::vector<KQ::iXmlElement*>& hits,
-                std::uint64_t& nVisits) const;
+    // bFirst: only the first in document order is wanted, and the walk may
+    // end there; hits then gets at least that one, or nothing.
+    void Select(zrXmlElement& root, zrXmlElement& start, std::vector<KQ::iXmlElement*>& hits, std::uint64_t& nVisits,
+                bool bFirst = false) const;
 
     struct Predicate {
         enum Kind {
