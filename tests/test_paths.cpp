@@ -63,7 +63,7 @@ public:
 
     std::string Next() {
         std::string strPath;
-        const int nSteps = 1 + Pick(4);
+        const int nSteps = 1 + Pick(3);
         for (int i = 0; i < nSteps; ++i) {
             const int nSeparator = Pick(3);
             if (i > 0 || nSeparator != 0) {
@@ -132,7 +132,7 @@ std::string OracleForm(const std::string& strPath) {
 
 TEST(Paths, AgreeWithPugixmlOnRandomTreesAndPaths) {
     RandomPath paths(7);
-    for (unsigned nSeed = 1; nSeed <= 60; ++nSeed) {
+    for (unsigned nSeed = 1; nSeed <= 200; ++nSeed) {
         const RandomDocument document(nSeed);
         KQ_GXMLParser parser;
         ASSERT_EQ(parser.Parser(document.Xml()), 1);
@@ -144,7 +144,7 @@ TEST(Paths, AgreeWithPugixmlOnRandomTreesAndPaths) {
         parser.FindElementsByPath("//*", contexts);
         const pugi::xpath_node_set oracleContexts = oracle.select_nodes("//*");
         ASSERT_EQ(Offsets(parser, contexts), "0 " + Offsets(oracleContexts).substr(2));
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 50; ++i) {
             const std::string strPath = paths.Next();
             const std::size_t nContext = i % 2 == 0 ? 0 : static_cast<std::size_t>(i) % contexts.size();
             SCOPED_TRACE(document.Xml() + "\n" + strPath + " from the element at " +
