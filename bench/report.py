@@ -329,6 +329,26 @@ def print_tables(context, results):
                       f"| {target} |")
 
     print_hostile(results, time)
+    print_paths(results)
+
+
+def print_paths(results):
+    """Location paths: ours against pugixml's XPath with the same path."""
+    rows = sorted({name.split("/")[2] for name in results if name.startswith("path_all/")})
+    if not rows:
+        return
+    print("\n| Path on records_10MB | Call | ours | pugixml | ratio | target ≤ 1.0× |")
+    print("|---|---|---|---|---|---|")
+    for row in rows:
+        for op, call in (("path_first", "FindElementByPath / select_node"),
+                         ("path_all", "FindElementsByPath / select_nodes")):
+            ours = results.get(f"{op}/records_10MB/{row}/ours")
+            peer = results.get(f"{op}/records_10MB/{row}/pugixml")
+            if not ours or not peer:
+                continue
+            ratio = nanoseconds(ours) / nanoseconds(peer)
+            print(f"| {row} | {call} | {show_time(nanoseconds(ours))} | {show_time(nanoseconds(peer))} | "
+                  f"{ratio:.2f}× | {verdict(ratio <= 1.0)} |")
 
 
 def print_hostile(results, time):
