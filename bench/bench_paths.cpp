@@ -2,7 +2,7 @@
 // pugixml's XPath with the same path: the first match (FindElementByPath,
 // select_node) and all of them (FindElementsByPath, select_nodes). Each call
 // reads its path anew on both sides. Names are
-// <operation>/records_10MB/<path>/<implementation>.
+// path_<first|all>_<path>/records_10MB/<implementation>.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -64,8 +64,9 @@ void CheckFound(benchmark::State& state, std::size_t nFound, const std::string& 
 void RegisterPathBenchmarks() {
     for (const PathRow& row : Paths()) {
         const std::string path = row.path;
-        const std::string suffix = std::string("/records_10MB/") + row.name;
-        benchmark::RegisterBenchmark(("path_first" + suffix + "/ours").c_str(), [path](benchmark::State& state) {
+        const std::string first = std::string("path_first_") + row.name + "/records_10MB/";
+        const std::string all = std::string("path_all_") + row.name + "/records_10MB/";
+        benchmark::RegisterBenchmark((first + "ours").c_str(), [path](benchmark::State& state) {
             KQ::KQ_GXMLParser parser;
             parser.Parser(RecordsText(kBytes));
             CheckFound(state, parser.FindElementByPath(path) != nullptr ? 1 : 0, "(" + path + ")[1]");
@@ -73,14 +74,14 @@ void RegisterPathBenchmarks() {
                 benchmark::DoNotOptimize(parser.FindElementByPath(path));
             }
         });
-        benchmark::RegisterBenchmark(("path_first" + suffix + "/pugixml").c_str(), [path](benchmark::State& state) {
+        benchmark::RegisterBenchmark((first + "pugixml").c_str(), [path](benchmark::State& state) {
             pugi::xml_document doc;
             doc.load_buffer(RecordsText(kBytes).data(), RecordsText(kBytes).size());
             for (auto _ : state) {
                 benchmark::DoNotOptimize(doc.select_node(path.c_str()).node());
             }
         });
-        benchmark::RegisterBenchmark(("path_all" + suffix + "/ours").c_str(), [path](benchmark::State& state) {
+        benchmark::RegisterBenchmark((all + "ours").c_str(), [path](benchmark::State& state) {
             KQ::KQ_GXMLParser parser;
             parser.Parser(RecordsText(kBytes));
             std::vector<KQ::iXmlElement*> found;
@@ -89,7 +90,7 @@ void RegisterPathBenchmarks() {
                 benchmark::DoNotOptimize(parser.FindElementsByPath(path, found));
             }
         });
-        benchmark::RegisterBenchmark(("path_all" + suffix + "/pugixml").c_str(), [path](benchmark::State& state) {
+        benchmark::RegisterBenchmark((all + "pugixml").c_str(), [path](benchmark::State& state) {
             pugi::xml_document doc;
             doc.load_buffer(RecordsText(kBytes).data(), RecordsText(kBytes).size());
             for (auto _ : state) {
