@@ -557,12 +557,14 @@ public:
     /// The paths: `/` starts at the document, whose one child is the root
     /// (`/inventory` is the root if so named), `//` steps down any number of
     /// levels, anything else starts at pElement. A step is a name, `*`, `.`
-    /// or `..`; a name or `*` may take predicates, each filtering what the
-    /// ones before it left among one element's children: `[n]` (the n-th,
-    /// from 1), `[last()]`, `[@a]`, `[@a='v']`, `[@a!='v']`, `[c]`,
-    /// `[c='v']`, `[c!='v']` (a child element c, one whose value is or is not
-    /// v), `[.='v']`, `[.!='v']`; literals in single or double quotes, white
-    /// space between the parts. A name is compared with an element's whole
+    /// or `..`; a name or `*` may take predicates in brackets, each
+    /// filtering what the ones before it left among one element's children:
+    /// a position `[n]` (from 1) or `[last()]`; an attribute (an at sign and
+    /// its name) that is there, or whose value is `=` or `!=` a literal; a
+    /// child element (its name) in the same three forms; the element's own
+    /// value (a dot) `=` or `!=` a literal. Literals stand in single or
+    /// double quotes; white space may stand between the parts. The guide
+    /// lists them with examples. A name is compared with an element's whole
     /// name, a prefix included: `x:item` matches only that name.
     ///
     /// Unlike XPath, "the value" of an element is its own value, as
