@@ -4,6 +4,7 @@
 // pointers and the messages of the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <pugixml.hpp>
 #include <random>
 #include <string>
@@ -164,6 +165,61 @@ TEST(Paths, AgreeWithPugixmlOnRandomTreesAndPaths) {
             EXPECT_EQ(strFound, strExpected);
             EXPECT_EQ(nFound, static_cast<int>(found.size()));
             EXPECT_EQ(parser.FindElementByPath(strPath, contexts[nContext]), found.empty() ? nullptr : found[0]);
+        }
+    }
+}
+
+// A tree edited by insertions in front of older children and removals by
+// pointer (which leave holes in the child lists) must give what the same tree
+// printed and read back gives, element for element by document order.
+TEST(Paths, EditedTreesAgreeWithTheirPrintedCopy) {
+    RandomPath paths(11);
+    std::mt19937 random(3);
+    for (unsigned nSeed = 1; nSeed <= 40; ++nSeed) {
+        KQ_GXMLParser edited;
+        ASSERT_EQ(edited.Parser(RandomDocument(nSeed).Xml()), 1);
+        for (int nEdit = 0; nEdit < 20; ++nEdit) {
+            std::vector<iXmlElement*> all;
+            if (edited.FindElementsByPath("//*[*]", all) == 0) {
+                break;  // a root without children
+            }
+            iXmlElement* parent = all[random() % all.size()];
+            std::vector<iXmlElement*> children;
+            edited.FindElementsByPath("*", children, parent);
+            iXmlElement* child = children[random() % children.size()];
+            if (random() % 2 == 0 && children.size() > 1) {
+                parent->RemoveChildElement(child);
+            } else {
+                parent->InsertChildElementBefore(std::string(1, "abvw"[random() % 4]), child)
+                    ->AddAttribute("x", std::string(1, "12"[random() % 2]));
+            }
+        }
+        KQ_GXMLParser copy;
+        ASSERT_EQ(copy.Parser(edited.GetXml()), 1);
+        std::vector<iXmlElement*> editedOrder;
+        std::vector<iXmlElement*> copyOrder;
+        edited.FindElementsByPath("//*", editedOrder);
+        copy.FindElementsByPath("//*", copyOrder);
+        ASSERT_EQ(editedOrder.size(), copyOrder.size());
+        const auto indices = [](const std::vector<iXmlElement*>& order, const std::vector<iXmlElement*>& found) {
+            std::string strIndices;
+            for (const iXmlElement* p : found) {
+                strIndices += std::to_string(std::find(order.begin(), order.end(), p) - order.begin()) + " ";
+            }
+            return strIndices;
+        };
+        for (std::size_t i = 0; i < editedOrder.size(); ++i) {
+            ASSERT_EQ(editedOrder[i]->GetElementName(), copyOrder[i]->GetElementName());
+        }
+        for (int i = 0; i < 50; ++i) {
+            const std::string strPath = paths.Next();
+            const std::size_t nContext = static_cast<std::size_t>(i) % editedOrder.size();
+            SCOPED_TRACE(copy.GetXml() + "\n" + strPath + " from element " + std::to_string(nContext));
+            std::vector<iXmlElement*> fromEdited;
+            std::vector<iXmlElement*> fromCopy;
+            edited.FindElementsByPath(strPath, fromEdited, editedOrder[nContext]);
+            copy.FindElementsByPath(strPath, fromCopy, copyOrder[nContext]);
+            EXPECT_EQ(indices(editedOrder, fromEdited), indices(copyOrder, fromCopy));
         }
     }
 }
