@@ -39,8 +39,9 @@ bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c =
 
 }  // namespace
 
-// A recursive-descent reader of the grammar in the header; the grammar nests
-// no deeper than a predicate, so nothing here recurses.
+// The reader of the grammar in the header, a function per rule. No rule
+// holds itself (a step holds predicates, which hold no step), so no path,
+// however long, makes the reader recurse.
 class zrElementPath::Reader {
 public:
     Reader(zrElementPath& path, std::string_view text) : m_Path(path), m_Text(text) {}
