@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "document/XmlDocument.h"
-#include "tree/ElementPath.h"
+#include "tree/zrElementPath.h"
 
 namespace {
 

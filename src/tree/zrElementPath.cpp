@@ -14,7 +14,7 @@
 //   each context as the walk meets it, then sorts the parents by the order of
 //   the walk.
 // The document node is the null element: its one child is the root.
-#include "tree/ElementPath.h"
+#include "tree/zrElementPath.h"
 
 #include <algorithm>
 #include <limits>
