@@ -28,6 +28,7 @@ void RegisterFreshBenchmarks();
 // The work of a fresh process that a first_read or fresh_heap row runs
 // (bench_fresh.cpp); prints its figures and returns the exit status.
 int RunFreshChild(const std::string& strWhat, const std::string& strImplementation);
+void RegisterPathBenchmarks();
 
 }  // namespace bench
 
