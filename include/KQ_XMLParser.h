@@ -545,6 +545,60 @@ public:
     static int ConvertText(const std::string& strText, unsigned long long& Value);
     /// @}
 
+    /// @name Walking the tree
+    /// An element's parent, its children in document order and their number,
+    /// for a host that does not know the names in a tree. Added in 1.3.0.
+    ///
+    /// Each takes an element of this facade, the root included, and checks
+    /// it against the document before using it: null, an element removed
+    /// since and any pointer that is not an element of this facade give null
+    /// (or 0), and such a pointer is compared, never used. Each costs
+    /// constant time, whatever the tree's size or shape, and changes neither
+    /// the tree, the search cursors nor the fault record.
+    ///
+    /// A walk that removes elements takes the next sibling before it removes
+    /// the current one: once removed, an element is no element of this
+    /// facade, and a walk from it gives null.
+    /// @{
+
+    /// The element whose child pElement is; null for the root.
+    iXmlElement* GetParentElement(const iXmlElement* pElement);
+    /// The first and the last child of pElement; null when it has none.
+    iXmlElement* GetFirstChildElement(const iXmlElement* pElement);
+    iXmlElement* GetLastChildElement(const iXmlElement* pElement);
+    /// The child of the same parent right after, or right before, pElement
+    /// in document order; null for the last (or the first) and the root.
+    iXmlElement* GetNextSiblingElement(const iXmlElement* pElement);
+    iXmlElement* GetPreviousSiblingElement(const iXmlElement* pElement);
+    /// The number of children of pElement (at most INT_MAX).
+    int GetChildElementCount(const iXmlElement* pElement) const;
+    /// @}
+
+    /// @name Listing an element's attributes
+    /// The attributes of pElement as printing writes them: one per name
+    /// (names compared up to their first zero byte), in the order of each
+    /// name's first record, with the value of the name's last record. Added
+    /// in 1.3.0.
+    ///
+    /// Index nIndex counts from 0; GetAttributeName gives the name as the
+    /// first record of it holds it, and GetAttributeValue the text of the
+    /// last. Where records share a name this value differs from
+    /// iXmlElement::GetAttributeString, which reads the first record. An
+    /// index outside 0 to GetAttributeCount - 1, and the pointers the walks
+    /// refuse, give 0 or the empty text. Each costs constant time, however
+    /// many records an element has and however many share a name: the first
+    /// look at an element of more than 8 records, and the first after
+    /// iXmlElement::RemoveAttribute on it, takes one pass over its records
+    /// and keeps what it found for the looks after it (which
+    /// iXmlElement::AddAttribute keeps up). None changes the tree, the search
+    /// cursors or the fault record.
+    /// @{
+
+    int GetAttributeCount(const iXmlElement* pElement) const;
+    std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const;
+    std::string GetAttributeValue(const iXmlElement* pElement, int nIndex) const;
+    /// @}
+
     /// @name No copies
     /// A facade is the one owner of its document, so it can't be copied or
     /// assigned; a host that needs a second document makes a second facade.

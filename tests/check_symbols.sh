@@ -50,6 +50,16 @@ expected=(
     "KQ::KQ_GXMLParser::ConvertText($text const&, float&)"
     "KQ::KQ_GXMLParser::ConvertText($text const&, double&)"
     "KQ::KQ_GXMLParser::ConvertText($text const&, unsigned long long&)"
+    # Added in 1.3.0.
+    "KQ::KQ_GXMLParser::GetParentElement(KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::GetFirstChildElement(KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::GetLastChildElement(KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::GetNextSiblingElement(KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::GetPreviousSiblingElement(KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::GetChildElementCount(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetAttributeCount(KQ::iXmlElement const*) const"
+    "KQ::KQ_GXMLParser::GetAttributeName[abi:cxx11](KQ::iXmlElement const*, int) const"
+    "KQ::KQ_GXMLParser::GetAttributeValue[abi:cxx11](KQ::iXmlElement const*, int) const"
 )
 
 # Symbol names start after the address and the type letter.

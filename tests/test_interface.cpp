@@ -138,6 +138,16 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "static int ConvertText(const std::string& strText, float& Value)",
         "static int ConvertText(const std::string& strText, double& Value)",
         "static int ConvertText(const std::string& strText, unsigned long long& Value)",
+        // Added in 1.3.0.
+        "iXmlElement* GetParentElement(const iXmlElement* pElement)",
+        "iXmlElement* GetFirstChildElement(const iXmlElement* pElement)",
+        "iXmlElement* GetLastChildElement(const iXmlElement* pElement)",
+        "iXmlElement* GetNextSiblingElement(const iXmlElement* pElement)",
+        "iXmlElement* GetPreviousSiblingElement(const iXmlElement* pElement)",
+        "int GetChildElementCount(const iXmlElement* pElement) const",
+        "int GetAttributeCount(const iXmlElement* pElement) const",
+        "std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const",
+        "std::string GetAttributeValue(const iXmlElement* pElement, int nIndex) const",
     };
     std::vector<std::string> operations;
     for (const std::string& strDeclaration :

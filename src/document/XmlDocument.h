@@ -37,6 +37,9 @@ public:
     // from; false for any other pointer, which is never read.
     bool ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const;
     std::string ElementFileName(const KQ::iXmlElement* pElement) const;
+    // pElement as an element of this document, the root included; null for
+    // any other pointer, which is never read.
+    zrXmlElement* ElementOf(const KQ::iXmlElement* pElement);
     // The memory of the tree, and the records of the reads, for the tests and
     // the benchmark.
     const zrPool& Pool() const { return m_Pool; }

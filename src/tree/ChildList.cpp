@@ -45,8 +45,8 @@ zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
     return *pDescents.release();
 }
 
-zrChildList::Entry zrChildList::Hole(int nPosition) {
-    const std::uintptr_t nTag = std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
+zrChildList::Entry zrChildList::Hole(int nPosition, std::size_t nRun) {
+    const std::uintptr_t nTag = std::uintptr_t{nRun} << 32 | std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
     // The pointer is a tag that is never followed, so no optimisation can
     // lose anything by it.
     return reinterpret_cast<Entry>(nTag);  // NOLINT(performance-no-int-to-ptr)
@@ -54,10 +54,7 @@ zrChildList::Entry zrChildList::Hole(int nPosition) {
 
 int zrChildList::Position(std::size_t nPlace) const {
     const Entry entry = Entries()[nPlace];
-    if (IsHole(entry)) {
-        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry) >> 1));
-    }
-    return entry->m_nLengthIndex;
+    return IsHole(entry) ? HolePosition(entry) : entry->m_nLengthIndex;
 }
 
 bool zrChildList::IsDescent(std::size_t nPlace) const {
@@ -173,6 +170,42 @@ void zrChildList::Abandon(zrPool& pool) noexcept {
     }
 }
 
+zrXmlElement* zrChildList::First() const {
+    if (Places() == 0) {
+        return nullptr;
+    }
+    const Entry first = Entries()[0];
+    return IsHole(first) ? Entries()[RunOf(first)] : first;
+}
+
+// The last place holds a child, so a run of holes behind nPlace ends in
+// front of one.
+zrXmlElement* zrChildList::After(std::size_t nPlace) const {
+    std::size_t nNext = nPlace + 1;
+    if (nNext >= Places()) {
+        return nullptr;
+    }
+    if (IsHole(Entries()[nNext])) {
+        nNext += RunOf(Entries()[nNext]);
+    }
+    return Entries()[nNext];
+}
+
+zrXmlElement* zrChildList::Before(std::size_t nPlace) const {
+    if (nPlace == 0) {
+        return nullptr;
+    }
+    std::size_t nPrevious = nPlace - 1;
+    if (IsHole(Entries()[nPrevious])) {
+        const std::size_t nRun = RunOf(Entries()[nPrevious]);
+        if (nRun > nPrevious) {
+            return nullptr;
+        }
+        nPrevious -= nRun;
+    }
+    return Entries()[nPrevious];
+}
+
 std::size_t zrChildList::PlaceOf(const zrPool& pool, const iXmlElement* pElement) const {
     if (pElement == nullptr || !pool.HoldsElement(pElement)) {
         return npos;
@@ -227,13 +260,15 @@ void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertio
     }
 }
 
-zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth) {
+zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, zrXmlElement& parent) {
     assert(nPlace <= Places());
+    assert(nPlace == 0 || nPlace == Places() || !IsHole(Entries()[nPlace - 1]) || !IsHole(Entries()[nPlace]));
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
     const Insertion insertion = PrepareInsertion(pool, nPlace, nPosition);
     zrXmlElement& attached = *child.release();
-    attached.m_nDepthIndex = nDepth;
+    attached.m_pParent = &parent;
+    attached.m_nDepthIndex = parent.m_nDepthIndex + 1;
     attached.m_nLengthIndex = nPosition;
     attached.m_nSlot = static_cast<std::uint32_t>(nPlace);
     Entry* pEntries = Entries();
@@ -257,32 +292,36 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedEleme
 
 // An empty list takes over a staged block that was only appended to, at the
 // same depth: its children already have the indices and places that
-// appending them one by one would give.
-bool zrChildList::TakesOver(const zrChildList& staged, int nDepth) const {
+// appending them one by one would give, and only their parent changes.
+bool zrChildList::TakesOver(const zrChildList& staged, const zrXmlElement& parent) const {
     return Places() == 0 && staged.m_pBlock != nullptr && staged.m_pBlock->nHoles == 0 &&
-           staged.m_pBlock->nDescents == 0 && staged.Places() > 0 && staged.Entries()[0]->m_nDepthIndex == nDepth;
+           staged.m_pBlock->nDescents == 0 && staged.Places() > 0 &&
+           staged.Entries()[0]->m_nDepthIndex == parent.m_nDepthIndex + 1;
 }
 
-void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth) {
-    if (!TakesOver(staged, nDepth)) {
+void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, const zrXmlElement& parent) {
+    if (!TakesOver(staged, parent)) {
         Reserve(pool, staged.size());
     }
 }
 
-void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept {
+void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, zrXmlElement& parent) noexcept {
     if (staged.m_pBlock == nullptr) {
         return;
     }
-    if (TakesOver(staged, nDepth)) {
+    if (TakesOver(staged, parent)) {
         Abandon(pool);
         m_pBlock = staged.m_pBlock;
         staged.m_pBlock = nullptr;
+        for (std::size_t i = 0; i < Places(); ++i) {
+            Entries()[i]->m_pParent = &parent;
+        }
         return;
     }
     Entry* pStaged = staged.Entries();
     for (std::size_t i = 0; i < staged.Places(); ++i) {
         if (!IsHole(pStaged[i])) {
-            Attach(pool, Places(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), nDepth);
+            Attach(pool, Places(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), parent);
         }
     }
     staged.m_pBlock->nPlaces = 0;
@@ -292,7 +331,9 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
 
 // A hole keeps the position index of the child, so the descents stay as they
 // are; only the last place can't be a hole, and taking places off the end
-// takes their descents with them.
+// takes their descents with them. The new hole joins the runs that end in
+// front of it and start behind it: the places next to a child are ends of
+// their runs.
 void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
     assert(nPlace < Places() && !IsHole(Entries()[nPlace]));
     Entry* pEntries = Entries();
@@ -302,7 +343,12 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
         --m_pBlock->nPlaces;
         DropTrailingHoles(pool);
     } else {
-        pEntries[nPlace] = Hole(removed->m_nLengthIndex);
+        const std::size_t nFront = nPlace > 0 && IsHole(pEntries[nPlace - 1]) ? RunOf(pEntries[nPlace - 1]) : 0;
+        const std::size_t nBack = IsHole(pEntries[nPlace + 1]) ? RunOf(pEntries[nPlace + 1]) : 0;
+        const std::size_t nRun = nFront + 1 + nBack;
+        pEntries[nPlace] = Hole(removed->m_nLengthIndex, nRun);
+        SetRun(nPlace - nFront, nRun);
+        SetRun(nPlace + nBack, nRun);
         ++m_pBlock->nHoles;
     }
     if (m_pBlock->nHoles > size()) {
@@ -311,11 +357,13 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
     CheckRules(*this, pool, false);
 }
 
+// The holes now last are one run, which its last hole knows the length of.
 void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
-    Entry* pEntries = Entries();
-    while (m_pBlock->nPlaces > 0 && IsHole(pEntries[m_pBlock->nPlaces - 1])) {
-        --m_pBlock->nPlaces;
-        --m_pBlock->nHoles;
+    const Entry last = m_pBlock->nPlaces > 0 ? Entries()[m_pBlock->nPlaces - 1] : nullptr;
+    if (last != nullptr && IsHole(last)) {
+        const auto nRun = static_cast<std::uint32_t>(RunOf(last));
+        m_pBlock->nPlaces -= nRun;
+        m_pBlock->nHoles -= nRun;
     }
     if (DescentList* pDescents = Descents(pool)) {
         while (!pDescents->empty() && pDescents->back() >= m_pBlock->nPlaces) {
@@ -354,7 +402,8 @@ bool zrChildList::RemoveNamed(zrPool& pool, const std::string& strName) noexcept
         Entry& entry = pEntries[nPlace];
         if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
             const zrOwnedElement removed(entry, zrElementDeleter{&pool});
-            entry = Hole(removed->m_nLengthIndex);
+            // Squeezed out below: its run is never read.
+            entry = Hole(removed->m_nLengthIndex, 1);
             ++m_pBlock->nHoles;
             bRemoved = true;
         }
@@ -446,11 +495,22 @@ zrXmlElement* zrChildList::FirstNamed(const std::string& strName) const {
 bool zrChildList::Consistent(const zrPool& pool) const {
     const std::size_t nPlaces = Places();
     std::size_t nHoles = 0;
+    std::size_t nRunStart = 0;
     for (std::size_t nPlace = 0; nPlace < nPlaces; ++nPlace) {
         const Entry entry = Entries()[nPlace];
         if (IsHole(entry)) {
+            if (nPlace == 0 || !IsHole(Entries()[nPlace - 1])) {
+                nRunStart = nPlace;
+            }
+            if (nPlace + 1 < nPlaces && !IsHole(Entries()[nPlace + 1])) {
+                const std::size_t nRun = nPlace + 1 - nRunStart;
+                if (RunOf(Entries()[nRunStart]) != nRun || RunOf(entry) != nRun) {
+                    return false;
+                }
+            }
             ++nHoles;
-        } else if (entry->m_nSlot != nPlace) {
+        } else if (entry->m_nSlot != nPlace || entry->m_pParent == nullptr ||
+                   &entry->m_pParent->m_vrChildElement != this) {
             return false;
         }
     }

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
+#include "tree/SearchCursors.h"
 #include "tree/zrAttributeList.h"
 #include "tree/zrXmlElement.h"
 
@@ -145,13 +149,128 @@ const zrAttributeRecord* zrXmlElement::FindAttribute(const std::string& strAttri
     return i == zrAttributeList::npos ? nullptr : &m_vrAttribute[i];
 }
 
+// A removal moves records, so the index of the printed attributes, if any, is
+// made again on the next look; the removal's own search for the name paid
+// for a pass over the records already.
 int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
     const std::size_t i = m_vrAttribute.Find(strAttributeName);
     if (i == zrAttributeList::npos) {
         return 0;
     }
     m_vrAttribute.RemoveAt(*m_pPool, i);
+    if (zrSearchCursors* pSearch = Search()) {
+        pSearch->m_pPrintedAttributes.reset();
+    }
     return 1;
+}
+
+std::size_t zrPrintedAttributes::Count(const zrAttributeList& list, const zrPrintedAttributes* pIndex) {
+    if (pIndex != nullptr) {
+        return pIndex->m_Names.size();
+    }
+    assert(list.size() <= kPairwise);
+    std::size_t nNames = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::size_t j = 0;
+        while (j < i && list[j].Name().CView() != list[i].Name().CView()) {
+            ++j;
+        }
+        nNames += j == i ? 1 : 0;
+    }
+    return nNames;
+}
+
+bool zrPrintedAttributes::At(const zrAttributeList& list, const zrPrintedAttributes* pIndex, std::size_t i,
+                             std::size_t& nFirst, std::size_t& nLast) {
+    if (pIndex != nullptr) {
+        if (i >= pIndex->m_Names.size()) {
+            return false;
+        }
+        nFirst = pIndex->m_Names[i].nFirst;
+        nLast = pIndex->m_Names[i].nLast;
+        return true;
+    }
+    assert(list.size() <= kPairwise);
+    std::size_t nSeen = 0;
+    for (std::size_t r = 0; r < list.size(); ++r) {
+        const std::string_view name = list[r].Name().CView();
+        std::size_t j = 0;
+        while (j < r && list[j].Name().CView() != name) {
+            ++j;
+        }
+        if (j < r) {
+            continue;  // an earlier record prints this name
+        }
+        if (nSeen++ == i) {
+            nFirst = r;
+            nLast = r;
+            for (std::size_t k = r + 1; k < list.size(); ++k) {
+                if (list[k].Name().CView() == name) {
+                    nLast = k;
+                }
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+zrPrintedAttributes::zrPrintedAttributes(const zrAttributeList& list) { Append(list, 0); }
+
+void zrPrintedAttributes::Append(const zrAttributeList& list, std::size_t nFrom) {
+    for (std::size_t r = nFrom; r < list.size(); ++r) {
+        const auto nRecord = static_cast<std::uint32_t>(r);
+        const auto found = m_Places.try_emplace(std::string(list[r].Name().CView()),
+                                                static_cast<std::uint32_t>(m_Names.size()));
+        if (found.second) {
+            m_Names.push_back({nRecord, nRecord});
+        } else {
+            m_Names[found.first->second].nLast = nRecord;
+        }
+    }
+}
+
+const zrPrintedAttributes* zrXmlElement::PrintedIndex() {
+    if (m_vrAttribute.size() <= zrPrintedAttributes::kPairwise) {
+        return nullptr;
+    }
+    zrSearchCursors* pSearch = Search();
+    if (pSearch != nullptr && pSearch->m_pPrintedAttributes) {
+        return pSearch->m_pPrintedAttributes.get();
+    }
+    auto pIndex = std::make_unique<zrPrintedAttributes>(m_vrAttribute);
+    if (pSearch == nullptr) {
+        pSearch = &MakeSearch();
+    }
+    pSearch->m_pPrintedAttributes = std::move(pIndex);
+    return pSearch->m_pPrintedAttributes.get();
+}
+
+// An index that can't take the new records in is dropped, to be made again
+// on the next look.
+void zrXmlElement::NoteAttributesAppended(std::size_t nFrom) noexcept {
+    zrSearchCursors* pSearch = Search();
+    if (pSearch == nullptr || !pSearch->m_pPrintedAttributes) {
+        return;
+    }
+    try {
+        pSearch->m_pPrintedAttributes->Append(m_vrAttribute, nFrom);
+    } catch (const std::bad_alloc&) {
+        pSearch->m_pPrintedAttributes.reset();
+    }
+}
+
+std::size_t zrXmlElement::PrintedAttributeCount() { return zrPrintedAttributes::Count(m_vrAttribute, PrintedIndex()); }
+
+bool zrXmlElement::PrintedAttribute(std::size_t i, const zrAttributeRecord*& pFirst, const zrAttributeRecord*& pLast) {
+    std::size_t nFirst = 0;
+    std::size_t nLast = 0;
+    if (!zrPrintedAttributes::At(m_vrAttribute, PrintedIndex(), i, nFirst, nLast)) {
+        return false;
+    }
+    pFirst = &m_vrAttribute[nFirst];
+    pLast = &m_vrAttribute[nLast];
+    return true;
 }
 
 // Defines AddAttribute with a value in each of the seven forms and
@@ -161,6 +280,7 @@ int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
 #define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                          \
     int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) { \
         m_vrAttribute.Append(*m_pPool, strAttributeName, zrHostText(AttributeValue).View());          \
+        NoteAttributesAppended(m_vrAttribute.size() - 1);                                             \
         return 1;                                                                                     \
     }                                                                                                 \
     Type zrXmlElement::GetAttribute##Word(const std::string& strAttributeName) {                      \
