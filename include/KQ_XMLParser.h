@@ -43,6 +43,7 @@
     (KQ_XMLPARSER_VERSION_MAJOR * 10000 + KQ_XMLPARSER_VERSION_MINOR * 100 + KQ_XMLPARSER_VERSION_PATCH)
 /// @}
 
+#include <cstddef>
 #include <string>
 
 #if defined(KQ_XMLPARSER_BUILDING)
@@ -51,6 +52,14 @@
 #define KQ_XMLPARSER_API
 #endif
 
+// A host that declares SYSTEMTIME itself, such as one ported from Windows
+// that includes its own declaration, defines KQ_XMLPARSER_HOST_SYSTEMTIME
+// before including this header, which then declares none and uses the host's
+// (since 1.3.0). The host's record must have the layout of the one below: 16
+// bytes, the eight fields of these names at these offsets, two bytes each;
+// the checks after it fail the host's build otherwise. The record's tag name
+// is part of no exported symbol, so the host's may be another.
+#if !defined(KQ_XMLPARSER_HOST_SYSTEMTIME)
 /// A date/time record with the Windows layout: 16 bytes, eight unsigned
 /// 16-bit fields. The library stores and reads it as no data: setting one
 /// changes nothing, reading one gives all fields 0.
@@ -69,8 +78,14 @@ typedef struct _SYSTEMTIME {
     unsigned short wMilliseconds;
     /// @}
 } SYSTEMTIME;
+#endif
 
 static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME must be 16 bytes");
+static_assert(offsetof(SYSTEMTIME, wYear) == 0 && offsetof(SYSTEMTIME, wMonth) == 2 &&
+                  offsetof(SYSTEMTIME, wDayOfWeek) == 4 && offsetof(SYSTEMTIME, wDay) == 6 &&
+                  offsetof(SYSTEMTIME, wHour) == 8 && offsetof(SYSTEMTIME, wMinute) == 10 &&
+                  offsetof(SYSTEMTIME, wSecond) == 12 && offsetof(SYSTEMTIME, wMilliseconds) == 14,
+              "SYSTEMTIME must have its fields in the Windows order, two bytes each");
 
 class zrXMLParser;
 
