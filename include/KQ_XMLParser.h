@@ -590,6 +590,8 @@ public:
     /// @}
 
     /// @name Listing an element's attributes
+    /// @{
+
     /// The attributes of pElement as printing writes them: one per name
     /// (names compared up to their first zero byte), in the order of each
     /// name's first record, with the value of the name's last record. Added
@@ -607,8 +609,6 @@ public:
     /// and keeps what it found for the looks after it (which
     /// iXmlElement::AddAttribute keeps up). None changes the tree, the search
     /// cursors or the fault record.
-    /// @{
-
     int GetAttributeCount(const iXmlElement* pElement) const;
     std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const;
     std::string GetAttributeValue(const iXmlElement* pElement, int nIndex) const;
