@@ -46,8 +46,8 @@ void Check(bool bOk, const char* pWhat) {
 }
 
 bool IsAllZero(const SYSTEMTIME& st) {
-    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 &&
-           st.wMinute == 0 && st.wSecond == 0 && st.wMilliseconds == 0;
+    return st.wYear == 0 && st.wMonth == 0 && st.wDayOfWeek == 0 && st.wDay == 0 && st.wHour == 0 && st.wMinute == 0 &&
+           st.wSecond == 0 && st.wMilliseconds == 0;
 }
 
 }  // namespace

@@ -577,7 +577,8 @@ std::vector<Row> WalkRows() {
          {}},
         {"walking from an element",
          [](Fixture& f, Outcome& o) {
-             o.pElement = f.parser.GetNextSiblingElement(f.parser.GetFirstChildElement(f.parser.GetParentElement(f.leaf1)));
+             o.pElement =
+                 f.parser.GetNextSiblingElement(f.parser.GetFirstChildElement(f.parser.GetParentElement(f.leaf1)));
              o.nNumber = f.parser.GetChildElementCount(f.root);
          },
          {}},

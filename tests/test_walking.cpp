@@ -180,7 +180,8 @@ public:
         CheckRefused(m_parser, nullptr);
         CheckRefused(m_parser, m_foreign);
         CheckRefused(m_parser, m_other.GetRootElement());
-        const iXmlElement* pAny = preorder[static_cast<std::size_t>(Between(0, static_cast<int>(preorder.size()) - 1))]->p;
+        const iXmlElement* pAny =
+            preorder[static_cast<std::size_t>(Between(0, static_cast<int>(preorder.size()) - 1))]->p;
         CheckRefused(m_parser, reinterpret_cast<const iXmlElement*>(reinterpret_cast<const char*>(pAny) + 8));
     }
 

@@ -46,7 +46,8 @@ zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
 }
 
 zrChildList::Entry zrChildList::Hole(int nPosition, std::size_t nRun) {
-    const std::uintptr_t nTag = std::uintptr_t{nRun} << 32 | std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
+    const std::uintptr_t nTag =
+        std::uintptr_t{nRun} << 32 | std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
     // The pointer is a tag that is never followed, so no optimisation can
     // lose anything by it.
     return reinterpret_cast<Entry>(nTag);  // NOLINT(performance-no-int-to-ptr)

@@ -173,7 +173,9 @@ private:
     // run, as the run's ends keep it.
     static bool IsHole(Entry entry) { return (reinterpret_cast<std::uintptr_t>(entry) & 1) != 0; }
     static Entry Hole(int nPosition, std::size_t nRun);
-    static std::size_t RunOf(Entry hole) { return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(hole) >> 32); }
+    static std::size_t RunOf(Entry hole) {
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(hole) >> 32);
+    }
     static int HolePosition(Entry hole) {
         return static_cast<int>((reinterpret_cast<std::uintptr_t>(hole) >> 1) & INT32_MAX);
     }

@@ -220,8 +220,8 @@ zrPrintedAttributes::zrPrintedAttributes(const zrAttributeList& list) { Append(l
 void zrPrintedAttributes::Append(const zrAttributeList& list, std::size_t nFrom) {
     for (std::size_t r = nFrom; r < list.size(); ++r) {
         const auto nRecord = static_cast<std::uint32_t>(r);
-        const auto found = m_Places.try_emplace(std::string(list[r].Name().CView()),
-                                                static_cast<std::uint32_t>(m_Names.size()));
+        const auto found =
+            m_Places.try_emplace(std::string(list[r].Name().CView()), static_cast<std::uint32_t>(m_Names.size()));
         if (found.second) {
             m_Names.push_back({nRecord, nRecord});
         } else {

@@ -95,8 +95,8 @@ public:
     // name (the first) and its value (the last); false past the end. Without
     // an index, list must be short.
     static std::size_t Count(const zrAttributeList& list, const zrPrintedAttributes* pIndex);
-    static bool At(const zrAttributeList& list, const zrPrintedAttributes* pIndex, std::size_t i,
-                   std::size_t& nFirst, std::size_t& nLast);
+    static bool At(const zrAttributeList& list, const zrPrintedAttributes* pIndex, std::size_t i, std::size_t& nFirst,
+                   std::size_t& nLast);
 
     // The index of every record of list.
     explicit zrPrintedAttributes(const zrAttributeList& list);
@@ -109,7 +109,7 @@ private:
         std::uint32_t nFirst;
         std::uint32_t nLast;
     };
-    std::vector<Name> m_Names;  // in order of their first records
+    std::vector<Name> m_Names;                                // in order of their first records
     std::unordered_map<std::string, std::uint32_t> m_Places;  // a name's place in m_Names
 };
 
