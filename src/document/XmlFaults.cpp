@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
-#include "TextEncoding.h"
-#include "XmlReader.h"
 #include "document/XmlDocument.h"
 #include "document/XmlFaults.h"
+#include "xml/TextEncoding.h"
+#include "xml/XmlReader.h"
 
 using KQ::XmlError;
 
