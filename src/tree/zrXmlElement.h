@@ -173,17 +173,18 @@ private:
     // The name: a zrText in the document's pool, no longer a std::string.
     zrText m_strElementName;
     // The children, in a block of the pool: no longer a vector of shared
-    // pointers.
+    // pointers. A walk's step reads them, the place and the parent, which
+    // stand together so that a step touches few of the element's bytes.
     zrChildList m_vrChildElement;
+    std::uint32_t m_nSlot = 0;    // the place in the parent's child list
+    std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
+    zrXmlElement* m_pParent = nullptr;
     // The attributes, in a block of the pool: no longer a vector.
     zrAttributeList m_vrAttribute;
     // The own value's text: a zrText in the pool, no longer a zrXmlValue.
     zrText m_ElementValue;
     zrPool* m_pPool = nullptr;
-    std::uint32_t m_nSlot = 0;    // the place in the parent's child list
-    std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
     std::uint64_t m_nReadPlace = 0;
-    zrXmlElement* m_pParent = nullptr;
 };
 
 #endif
