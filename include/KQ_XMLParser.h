@@ -605,9 +605,9 @@ public:
     /// refuse, give 0 or the empty text. Each costs constant time, however
     /// many records an element has and however many share a name: the first
     /// look at an element of more than 8 records, and the first after
-    /// iXmlElement::RemoveAttribute on it, takes one pass over its records
-    /// and keeps what it found for the looks after it (which
-    /// iXmlElement::AddAttribute keeps up). None changes the tree, the search
+    /// iXmlElement::RemoveAttribute on it, sorts its names (n log n) and
+    /// keeps what it found for the looks after it (which
+    /// iXmlElement::AddAttribute keeps up, at a logarithm a record). None changes the tree, the search
     /// cursors or the fault record.
     int GetAttributeCount(const iXmlElement* pElement) const;
     std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const;

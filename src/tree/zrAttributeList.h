@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tree/ElementPool.h"
@@ -109,8 +109,10 @@ private:
         std::uint32_t nFirst;
         std::uint32_t nLast;
     };
-    std::vector<Name> m_Names;                                // in order of their first records
-    std::unordered_map<std::string, std::uint32_t> m_Places;  // a name's place in m_Names
+    std::vector<Name> m_Names;  // in order of their first records
+    // A name's place in m_Names. Ordered rather than hashed, so that no
+    // choice of names makes finding one cost more than a logarithm.
+    std::map<std::string, std::uint32_t> m_Places;
 };
 
 #endif
