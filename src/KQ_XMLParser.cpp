@@ -48,24 +48,24 @@ std::string KQ_GXMLParser::GetErrorMessage() const { return FaultMessage(m_pzrPa
 
 namespace {
 
-zrElementPosition PositionOf(const zrXMLParser& zrParser, const iXmlElement* pElement) {
-    zrElementPosition position;
-    zrParser.ElementPosition(pElement, position);
-    return position;
+zrElementLocation LocationOf(const zrXMLParser& zrParser, const iXmlElement* pElement) {
+    zrElementLocation location;
+    zrParser.ElementLocation(pElement, location);
+    return location;
 }
 
 }  // namespace
 
 int KQ_GXMLParser::GetElementLine(const iXmlElement* pElement) const {
-    return PositionOf(*m_pzrParser, pElement).nLine;
+    return LocationOf(*m_pzrParser, pElement).nLine;
 }
 
 int KQ_GXMLParser::GetElementColumn(const iXmlElement* pElement) const {
-    return PositionOf(*m_pzrParser, pElement).nColumn;
+    return LocationOf(*m_pzrParser, pElement).nColumn;
 }
 
 unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) const {
-    return PositionOf(*m_pzrParser, pElement).nOffset;
+    return LocationOf(*m_pzrParser, pElement).nOffset;
 }
 
 std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {
@@ -89,13 +89,13 @@ iXmlElement* KQ_GXMLParser::GetLastChildElement(const iXmlElement* pElement) {
 
 iXmlElement* KQ_GXMLParser::GetNextSiblingElement(const iXmlElement* pElement) {
     const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
-    return pKnown != nullptr && pKnown->Parent() != nullptr ? pKnown->Parent()->Children().After(pKnown->Place())
+    return pKnown != nullptr && pKnown->Parent() != nullptr ? pKnown->Parent()->Children().After(pKnown->Slot())
                                                             : nullptr;
 }
 
 iXmlElement* KQ_GXMLParser::GetPreviousSiblingElement(const iXmlElement* pElement) {
     const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
-    return pKnown != nullptr && pKnown->Parent() != nullptr ? pKnown->Parent()->Children().Before(pKnown->Place())
+    return pKnown != nullptr && pKnown->Parent() != nullptr ? pKnown->Parent()->Children().Before(pKnown->Slot())
                                                             : nullptr;
 }
 

@@ -1,12 +1,12 @@
 // A host built against the 1.2.0 public header, as a host compiled before
 // 1.3 was, and run against this library: the members 1.2 added (where an
-// element came from, the check of a number's text) answer through the
-// symbols 1.2 exported, and the element interface and the facade keep the
-// layout 1.2 gave them.
-// Usage: host_1_2_0 <scratch file>
+// element was read, the check of a number's text) answer through the symbols
+// 1.2 exported, and the element interface and the facade keep the layout 1.2
+// gave them.
 #include "data/KQ_XMLParser-1.2.0.h"
 
-#include <cstdio>
+#include "old_header_host.h"
+
 #include <fstream>
 #include <string>
 
@@ -14,26 +14,10 @@ static_assert(KQ_XMLPARSER_VERSION == 10200, "this host must be built against th
 
 namespace {
 
-int g_nFailures = 0;
-
-void Check(bool bOk, const char* pWhat) {
-    if (!bOk) {
-        std::fprintf(stderr, "FAILED: %s\n", pWhat);
-        ++g_nFailures;
-    }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: host_1_2_0 <scratch file>\n", stderr);
-        return 2;
-    }
-    const std::string strFile = argv[1];
+void RunHost(const std::string& strFile) {
     KQ::KQ_GXMLParser parser;
 
-    // Where elements came from, for a text and for a file.
+    // Where elements were read, for a text and for a file.
     Check(parser.Parser("<stock>\n  <item id=\"7\"/>\n</stock>") == 1, "Parser");
     KQ::iXmlElement* root = parser.GetRootElement();
     KQ::iXmlElement* item = root->FindChildElement("item");
@@ -47,17 +31,13 @@ int main(int argc, char** argv) {
     Check(part != nullptr && parser.GetElementFileName(part) == strFile && parser.GetElementOffset(part) == 6,
           "GetElementFileName of an element read from a file");
     root->RemoveChildElement(item);
-    Check(parser.GetElementLine(item) == 0, "a removed element has no position");
-    std::remove(strFile.c_str());
+    Check(parser.GetElementLine(item) == 0, "a removed element has no location");
 
     // The typed reads' rules for a host's text.
     int nValue = -1;
     Check(KQ::KQ_GXMLParser::ConvertText("42", nValue) == 1 && nValue == 42, "ConvertText of a number");
     double dValue = 1;
     Check(KQ::KQ_GXMLParser::ConvertText("4x", dValue) == 0 && dValue == 0, "ConvertText of no number");
-
-    if (g_nFailures == 0) {
-        std::puts("1.2.0 host ok");
-    }
-    return g_nFailures == 0 ? 0 : 1;
 }
+
+}  // namespace

@@ -1,20 +1,18 @@
-// The attribute operations of an element: an ordered list of records whose
-// names need not be unique; every lookup takes the first match.
+// An element's attribute list: an ordered list of records whose names need
+// not be unique; every lookup takes the first match.
+#include "tree/zrAttributeList.h"
+
 #include <algorithm>
 #include <cassert>
 #include <climits>
-#include <memory>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "tree/SearchCursors.h"
-#include "tree/zrAttributeList.h"
-#include "tree/zrXmlElement.h"
-
 namespace {
 
-// Records a list can hold: a place is kept in 32 bits.
+// Records a list can hold: an index is kept in 32 bits.
 constexpr std::size_t kMostRecords = UINT32_MAX;
 
 }  // namespace
@@ -50,7 +48,7 @@ void zrAttributeList::MoveToFront() noexcept {
 }
 
 // When the end of the block is reached, the records move to its front if at
-// least as many places are free there as records stand in it, and to a block
+// least as many slots are free there as records stand in it, and to a block
 // a step larger otherwise; either way appends cost amortised constant time.
 void zrAttributeList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nSize = size();
@@ -144,26 +142,6 @@ void zrAttributeList::Release(zrPool& pool) noexcept {
     m_pBlock = nullptr;
 }
 
-const zrAttributeRecord* zrXmlElement::FindAttribute(const std::string& strAttributeName) const {
-    const std::size_t i = m_vrAttribute.Find(strAttributeName);
-    return i == zrAttributeList::npos ? nullptr : &m_vrAttribute[i];
-}
-
-// A removal moves records, so the index of the printed attributes, if any, is
-// made again on the next look; the removal's own search for the name paid
-// for a pass over the records already.
-int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
-    const std::size_t i = m_vrAttribute.Find(strAttributeName);
-    if (i == zrAttributeList::npos) {
-        return 0;
-    }
-    m_vrAttribute.RemoveAt(*m_pPool, i);
-    if (zrSearchCursors* pSearch = Search()) {
-        pSearch->m_pPrintedAttributes.reset();
-    }
-    return 1;
-}
-
 std::size_t zrPrintedAttributes::Count(const zrAttributeList& list, const zrPrintedAttributes* pIndex) {
     if (pIndex != nullptr) {
         return pIndex->m_Names.size();
@@ -229,63 +207,3 @@ void zrPrintedAttributes::Append(const zrAttributeList& list, std::size_t nFrom)
         }
     }
 }
-
-const zrPrintedAttributes* zrXmlElement::PrintedIndex() {
-    if (m_vrAttribute.size() <= zrPrintedAttributes::kPairwise) {
-        return nullptr;
-    }
-    zrSearchCursors* pSearch = Search();
-    if (pSearch != nullptr && pSearch->m_pPrintedAttributes) {
-        return pSearch->m_pPrintedAttributes.get();
-    }
-    auto pIndex = std::make_unique<zrPrintedAttributes>(m_vrAttribute);
-    if (pSearch == nullptr) {
-        pSearch = &MakeSearch();
-    }
-    pSearch->m_pPrintedAttributes = std::move(pIndex);
-    return pSearch->m_pPrintedAttributes.get();
-}
-
-// An index that can't take the new records in is dropped, to be made again
-// on the next look.
-void zrXmlElement::NoteAttributesAppended(std::size_t nFrom) noexcept {
-    zrSearchCursors* pSearch = Search();
-    if (pSearch == nullptr || !pSearch->m_pPrintedAttributes) {
-        return;
-    }
-    try {
-        pSearch->m_pPrintedAttributes->Append(m_vrAttribute, nFrom);
-    } catch (const std::bad_alloc&) {
-        pSearch->m_pPrintedAttributes.reset();
-    }
-}
-
-std::size_t zrXmlElement::PrintedAttributeCount() { return zrPrintedAttributes::Count(m_vrAttribute, PrintedIndex()); }
-
-bool zrXmlElement::PrintedAttribute(std::size_t i, const zrAttributeRecord*& pFirst, const zrAttributeRecord*& pLast) {
-    std::size_t nFirst = 0;
-    std::size_t nLast = 0;
-    if (!zrPrintedAttributes::At(m_vrAttribute, PrintedIndex(), i, nFirst, nLast)) {
-        return false;
-    }
-    pFirst = &m_vrAttribute[nFirst];
-    pLast = &m_vrAttribute[nLast];
-    return true;
-}
-
-// Defines AddAttribute with a value in each of the seven forms and
-// GetAttributeString, GetAttributeInt, GetAttributeDWORD, GetAttributeFloat,
-// GetAttributeDouble, GetAttributeULONGLONG, GetAttributeTIME.
-// A missing attribute reads as the empty text converted to the form.
-#define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                          \
-    int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) { \
-        m_vrAttribute.Append(*m_pPool, strAttributeName, zrHostText(AttributeValue).View());          \
-        NoteAttributesAppended(m_vrAttribute.size() - 1);                                             \
-        return 1;                                                                                     \
-    }                                                                                                 \
-    Type zrXmlElement::GetAttribute##Word(const std::string& strAttributeName) {                      \
-        const zrAttributeRecord* pFound = FindAttribute(strAttributeName);                            \
-        return TextAs##Word(pFound != nullptr ? pFound->value.View() : std::string_view());           \
-    }
-ZR_VALUE_FORMS(ZR_DEFINE_ATTRIBUTE_FORM)
-#undef ZR_DEFINE_ATTRIBUTE_FORM
