@@ -60,6 +60,11 @@ expected=(
     "KQ::KQ_GXMLParser::GetAttributeCount(KQ::iXmlElement const*) const"
     "KQ::KQ_GXMLParser::GetAttributeName[abi:cxx11](KQ::iXmlElement const*, int) const"
     "KQ::KQ_GXMLParser::GetAttributeValue[abi:cxx11](KQ::iXmlElement const*, int) const"
+    "KQ::KQ_GXMLParser::FindElementByPath($text const&)"
+    "KQ::KQ_GXMLParser::FindElementByPath($text const&, KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::FindElementsByPath($text const&, std::vector<KQ::iXmlElement*, std::allocator<KQ::iXmlElement*> >&)"
+    "KQ::KQ_GXMLParser::FindElementsByPath($text const&, std::vector<KQ::iXmlElement*, std::allocator<KQ::iXmlElement*> >&, KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::CheckPath($text const&, $text&)"
 )
 
 # Symbol names start after the address and the type letter.

@@ -148,6 +148,12 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "int GetAttributeCount(const iXmlElement* pElement) const",
         "std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const",
         "std::string GetAttributeValue(const iXmlElement* pElement, int nIndex) const",
+        "iXmlElement* FindElementByPath(const std::string& strPath)",
+        "iXmlElement* FindElementByPath(const std::string& strPath, const iXmlElement* pElement)",
+        "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements)",
+        "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements, "
+        "const iXmlElement* pElement)",
+        "static int CheckPath(const std::string& strPath, std::string& strMessage)",
     };
     std::vector<std::string> operations;
     for (const std::string& strDeclaration :

@@ -73,15 +73,3 @@ std::string zrXMLParser::ElementFileName(const KQ::iXmlElement* pElement) const 
     const std::string* pPath = m_Places.PathOf(PlaceOf(pElement));
     return pPath != nullptr ? *pPath : std::string();
 }
-
-zrXmlElement* zrXMLParser::ElementOf(const KQ::iXmlElement* pElement) {
-    if (pElement == &m_RootElement) {
-        return &m_RootElement;
-    }
-    if (pElement == nullptr || !m_Pool.HoldsElement(pElement)) {
-        return nullptr;
-    }
-    // A live element of the pool, so its own type, as a host only ever
-    // holds it const or not.
-    return static_cast<zrXmlElement*>(const_cast<KQ::iXmlElement*>(pElement));
-}
