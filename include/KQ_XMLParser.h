@@ -582,7 +582,8 @@ public:
     ///
     /// A walk that removes elements takes the next sibling before it removes
     /// the current one: once removed, an element is no element of this
-    /// facade, and a walk from it gives null.
+    /// facade, and a walk from it gives null (or, once an element made later
+    /// has its memory, that element's answer).
     /// @{
 
     /// The element whose child pElement is; null for the root.
