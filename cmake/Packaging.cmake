@@ -27,7 +27,7 @@ set(KQ_XMLPARSER_DEB_REFERENCE libkq-xmlparser-doc)
 set(KQ_XMLPARSER_DEB_REVISION 0kq1)
 set(KQ_XMLPARSER_DEB_VERSION ${PROJECT_VERSION}-${KQ_XMLPARSER_DEB_REVISION})
 # The date of the release in the packages' changelog (RFC 5322 form).
-set(KQ_XMLPARSER_RELEASE_DATE "Fri, 01 Jan 2027 00:00:00 +0000")
+set(KQ_XMLPARSER_RELEASE_DATE "Sun, 03 Jan 2027 00:00:00 +0000")
 if(NOT CPACK_PACKAGE_CONTACT)
     set(CPACK_PACKAGE_CONTACT "KQ_XMLParser authors <kq-xmlparser@example.org>")
 endif()

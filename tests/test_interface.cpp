@@ -139,11 +139,20 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "static int ConvertText(const std::string& strText, double& Value)",
         "static int ConvertText(const std::string& strText, unsigned long long& Value)",
         // Added in 1.3.0.
+        "iXmlElement* GetParentElement(const iXmlElement* pElement)",
+        "iXmlElement* GetFirstChildElement(const iXmlElement* pElement)",
+        "iXmlElement* GetLastChildElement(const iXmlElement* pElement)",
+        "iXmlElement* GetNextSiblingElement(const iXmlElement* pElement)",
+        "iXmlElement* GetPreviousSiblingElement(const iXmlElement* pElement)",
+        "int GetChildElementCount(const iXmlElement* pElement) const",
+        "int GetAttributeCount(const iXmlElement* pElement) const",
+        "std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const",
+        "std::string GetAttributeValue(const iXmlElement* pElement, int nIndex) const",
         "iXmlElement* FindElementByPath(const std::string& strPath)",
         "iXmlElement* FindElementByPath(const std::string& strPath, const iXmlElement* pElement)",
         "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements)",
-        "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements, "
-        "const iXmlElement* pElement)",
+        ("int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements, "
+         "const iXmlElement* pElement)"),
         "static int CheckPath(const std::string& strPath, std::string& strMessage)",
     };
     std::vector<std::string> operations;
