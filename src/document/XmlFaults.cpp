@@ -2,9 +2,9 @@
 // composed from it.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "TextEncoding.h"
 #include "XmlReader.h"
@@ -165,11 +165,9 @@ bool InTag(XmlError code) {
            code == XmlError::MalformedTag;
 }
 
-// The system's text for an errno, in the locale's language.
-std::string SystemText(int nSystemCode) {
-    char buffer[256];
-    return strerror_r(nSystemCode, buffer, sizeof buffer);
-}
+// The system's text for an errno, as strerror gives it, without strerror's
+// shared buffer.
+std::string SystemText(int nSystemCode) { return std::generic_category().message(nSystemCode); }
 
 }  // namespace
 
