@@ -43,13 +43,15 @@ deb_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 [ "${deb_version%-*}" = "$version" ] ||
     { echo "FAIL: debian/changelog is at $deb_version, the library at $version" >&2; exit 1; }
 
-# Copies the sources into $1/kq-xmlparser-<version> under the umask $2 (as a
-# checkout made under it would be) and builds the packages there, into $1.
+# Copies the sources into $1/kq-xmlparser-<version> as a checkout made under
+# the umask $2 would be (group-writable under 002) and builds the packages
+# there under that umask, into $1.
 make_packages() {
     local tree=$1/kq-xmlparser-$version
     (
         umask "$2"
         bash "$here/../copy_sources.sh" "$src" "$tree"
+        if [ "$2" = 002 ]; then chmod -R g+w "$tree"; fi
         cd "$tree"
         run env DEB_BUILD_OPTIONS="parallel=$jobs" CXX="$cxx" dpkg-buildpackage -us -uc -b
     )
