@@ -6,7 +6,6 @@
 #ifndef ZRXMLPARSER_H
 #define ZRXMLPARSER_H
 
-#include "document/ReadPlaces.h"
 #include "document/XmlDocument.h"
 #include "document/XmlFaults.h"
 #include "tree/ChildList.h"
@@ -18,5 +17,6 @@
 #include "tree/zrXmlElement.h"
 #include "values/zrAttribute.h"
 #include "values/zrXmlValue.h"
+#include "xml/ReadPlaces.h"
 
 #endif

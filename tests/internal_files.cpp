@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
-#include "document/FileText.h"
 #include "file_support.h"
+#include "files/FileText.h"
 #include "test_support.h"
 
 namespace {

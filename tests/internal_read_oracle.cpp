@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "document/DocTypeRule.h"
-#include "document/XmlReader.h"
 #include "read_reference.h"
 #include "read_texts.h"
 #include "refused_texts.h"
 #include "test_support.h"
 #include "wide_text.h"
+#include "xml/DocTypeRule.h"
+#include "xml/XmlReader.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "KQ_XMLParser.h"
-#include "document/ReadPlaces.h"
 #include "document/XmlFaults.h"
 #include "tree/ElementPool.h"
 #include "tree/zrXmlElement.h"
+#include "xml/ReadPlaces.h"
 
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();

@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "TextEncoding.h"
-#include "XmlReader.h"
 #include "document/XmlDocument.h"
 #include "document/XmlFaults.h"
+#include "xml/TextEncoding.h"
+#include "xml/XmlReader.h"
 
 using KQ::XmlError;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "FileText.h"
 #include "document/XmlDocument.h"
+#include "files/FileText.h"
 
 namespace {
 

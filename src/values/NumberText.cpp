@@ -4,7 +4,7 @@
 // accepts exactly what Boost.LexicalCast accepts; under any other locale they
 // go through Boost.Format and Boost.LexicalCast, which follow the locale.
 // tests/internal_number_paths.cpp holds the two paths equal.
-#include "NumberText.h"
+#include "values/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 // keeps the text and reading it gives all zeros.
 #include <exception>
 
-#include "NumberText.h"
+#include "values/NumberText.h"
 #include "values/zrXmlValue.h"
 
 int zrXmlValue::SetXmlValue(const std::string& Value) {

@@ -25,9 +25,9 @@
 // Nothing here recurses, and every search runs forward from where the last
 // one stopped (zrDocTypeRule remembers what its own searches found), so
 // reading costs time linear in the text whatever it holds.
-#include "XmlReader.h"
+#include "xml/XmlReader.h"
 
-#include "TextEncoding.h"
+#include "xml/TextEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -38,9 +38,9 @@
 #include <utility>
 #include <vector>
 
-#include "DocTypeRule.h"
-#include "XmlChars.h"
 #include "document/XmlDocument.h"
+#include "xml/DocTypeRule.h"
+#include "xml/XmlChars.h"
 
 using KQ::XmlError;
 

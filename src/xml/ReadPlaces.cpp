@@ -3,7 +3,7 @@
 // reader goes; the first position asked for lists the line starts from the
 // marks, and every position is then found by a binary search, without
 // looking at the text again.
-#include "ReadPlaces.h"
+#include "xml/ReadPlaces.h"
 
 #include <immintrin.h>
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "document/TextEncoding.h"
 #include "tree/ReadPlace.h"
+#include "xml/TextEncoding.h"
 
 class zrPool;
 

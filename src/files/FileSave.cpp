@@ -31,7 +31,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "FileText.h"
+#include "files/FileText.h"
 
 using KQ::XmlError;
 

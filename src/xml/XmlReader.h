@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "document/ReadPlaces.h"
 #include "document/XmlFaults.h"
 #include "tree/zrXmlElement.h"
+#include "xml/ReadPlaces.h"
 
 // tinyxml2 counts nesting per level of content read, the document's own
 // level included, and refuses a text whose count reaches 100: an element

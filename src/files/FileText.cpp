@@ -4,7 +4,7 @@
 // would stop the process with SIGBUS). A sparse file of any size is answered
 // at once: its text ends at its first zero byte, and nothing after the chunk
 // that holds it is read.
-#include "FileText.h"
+#include "files/FileText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Texts in UTF-16 and UTF-32, converted to UTF-8 in one pass. Runs of ASCII,
 // which most markup is, are converted four code units at a time.
-#include "TextEncoding.h"
+#include "xml/TextEncoding.h"
 
 #include <algorithm>
 #include <cstring>

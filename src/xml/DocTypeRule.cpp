@@ -1,10 +1,10 @@
 // The grammar's end of a document type declaration (see DocTypeRule.h).
-#include "DocTypeRule.h"
+#include "xml/DocTypeRule.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "XmlChars.h"
+#include "xml/XmlChars.h"
 
 namespace {
 
