@@ -8,9 +8,7 @@
 
 namespace {
 
-bool Agrees(const std::locale& a, const std::locale& b) {
-    return (LocaleIdentity(a) == LocaleIdentity(b)) == (a == b);
-}
+bool Agrees(const std::locale& a, const std::locale& b) { return (LocaleIdentity(a) == LocaleIdentity(b)) == (a == b); }
 
 }  // namespace
 

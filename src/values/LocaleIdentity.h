@@ -1,5 +1,5 @@
 // The identity of a locale's implementation, read from the locale's bytes.
-// libstdc++ and libc++ both hold a std::locale as one pointer to its shared,
+// libstdc++ holds a std::locale as one pointer to its shared,
 // reference-counted implementation: two locales with the same pointer are
 // copies of one locale. Reading it takes no lock and counts no reference,
 // where std::locale::operator== and std::locale::classic() are two calls into
