@@ -49,8 +49,8 @@ case "$check" in
         summary=$(sed -n '/<summary>/,/<\/summary>/p' inventory-report.xml |
             awk -F'[<>]' '/<(items|units|stockValue)>/ { printf "%s%s", sep, $3; sep = " " }')
         test "$summary" = "$tally" || fail "the summary '$summary' is not the saved document's stock '$tally'"
-        test -z "$(ls -A | grep -v -x -e stdout.txt -e inventory-report.xml -e other.xml)" ||
-            fail "files left in the output's folder: $(ls -A)"
+        left=$(find . -mindepth 1 ! -name stdout.txt ! -name inventory-report.xml ! -name other.xml)
+        test -z "$left" || fail "files left in the output's folder: $left"
         ;;
     missing)
         status=0

@@ -239,7 +239,7 @@ lintian --fail-on error,warning,info,pedantic,experimental --display-info --disp
     --tag-display-limit 0 "$runtime" "$dev" "$dbgsym" "$doc" "$source_dir/kq-xmlparser_$deb_version.dsc" \
     >"$work/lintian.log" 2>&1 || lintian_status=$?
 tags=$(grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true)
-[ $lintian_status -eq 0 ] && [ -z "$tags" ] || fail "lintian reports (status $lintian_status): $tags"
+if [ $lintian_status -ne 0 ] || [ -n "$tags" ]; then fail "lintian reports (status $lintian_status): $tags"; fi
 
 # A host builds against the installed packages with find_package and with
 # pkg-config, and runs on the installed library.
@@ -268,10 +268,9 @@ unset PKG_CONFIG_LIBDIR
 mkdir -p "$work/other-headers/valgrind"
 echo '#error "a build for the packages includes valgrind/memcheck.h"' >"$work/other-headers/valgrind/memcheck.h"
 CPATH=$work/other-headers make_packages "$work/second/elsewhere" 002
-for file in "$(basename "$build")/libKQ_XMLParser.so.$version"; do
-    cmp -s "$work/first/kq-xmlparser-$version/$file" "$work/second/elsewhere/kq-xmlparser-$version/$file" ||
-        fail "not reproducible: $file differs between two builds"
-done
+library_file=$(basename "$build")/libKQ_XMLParser.so.$version
+cmp -s "$work/first/kq-xmlparser-$version/$library_file" "$work/second/elsewhere/kq-xmlparser-$version/$library_file" ||
+    fail "not reproducible: $library_file differs between two builds"
 for deb in "$runtime" "$dev" "$dbgsym" "$doc"; do
     cmp -s "$deb" "$work/second/elsewhere/$(basename "$deb")" ||
         fail "not reproducible: $(basename "$deb") differs between two builds"

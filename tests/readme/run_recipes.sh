@@ -41,8 +41,10 @@ address=$(sed -n 's|^git clone \([^ ]*\) ~/src/KQ_XMLParser$|\1|p' "$readme")
 git config --file "$home/.gitconfig" "url.file://$server.insteadOf" "$address"
 pinned=$(sed -n 's/^ *GIT_TAG \([0-9a-f]\{40\}\))$/\1/p' "$readme")
 release=$(sed -n 's/^ *# The commit of release \([0-9.]*\) on main\.$/\1/p' "$readme")
-[ -n "$pinned" ] && [ -n "$release" ] ||
-    { echo "FAIL: README.md's FetchContent recipe pins no commit of a named release" >&2; exit 1; }
+if [ -z "$pinned" ] || [ -z "$release" ]; then
+    echo "FAIL: README.md's FetchContent recipe pins no commit of a named release" >&2
+    exit 1
+fi
 git -C "$server" merge-base --is-ancestor "$pinned" main 2>/dev/null ||
     { echo "FAIL: README.md pins $pinned, which is not a commit of main" >&2; exit 1; }
 grep -q "^project(KQ_XMLParser VERSION $release " <<<"$(git -C "$server" show "$pinned:CMakeLists.txt")" ||
