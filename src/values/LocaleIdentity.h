@@ -3,9 +3,10 @@
 // reference-counted implementation: two locales with the same pointer are
 // copies of one locale. Reading it takes no lock and counts no reference,
 // where std::locale::operator== and std::locale::classic() are two calls into
-// the standard library; measured in the benchmark's micro rows
-// (locale_check against locale_compare), the check of every conversion costs
-// 4.1 ns this way and 6.3 ns the standard way. The configure step compiles
+// the standard library. Measured in the benchmark's micro rows, pinned to one
+// core (locale_check against locale_compare), the check that every conversion
+// makes costs 4.1-4.3 ns this way and 6.3-6.6 ns the standard way, where a
+// whole read of an Int costs 15-16 ns (read/Int). The configure step compiles
 // and runs cmake/LocaleIdentityCheck.cpp, which holds this reading to the
 // standard comparison for the standard library in use.
 #ifndef ZR_LOCALEIDENTITY_H
