@@ -159,6 +159,33 @@ TEST(Pool, TextBlocksAreFencedForTheCheckers) {
     EXPECT_FALSE(Fenced(pText));
 }
 
+// A name or value set over another holds no more blocks than if it had been
+// set alone: the old text's block is given back, or kept for a new text that
+// fits it, whatever their lengths (empty, inside the word, a pooled block of
+// either size, a heap block).
+TEST(Pool, ReplacedTextsGiveTheirBlocksBack) {
+    const std::size_t lengths[] = {0, 5, 7, 8, 20, 40, 600, 700};
+    for (const std::size_t nOld : lengths) {
+        for (const std::size_t nNew : lengths) {
+            SCOPED_TRACE(std::to_string(nOld) + " bytes, then " + std::to_string(nNew));
+            const std::string strOld(nOld, 'o');
+            const std::string strNew(nNew, 'n');
+            zrXMLParser alone;
+            iXmlElement* pAlone = alone.GetRootElement()->AddChildElement(strNew, strNew);
+            zrXMLParser replaced;
+            iXmlElement* pReplaced = replaced.GetRootElement()->AddChildElement(strOld, strOld);
+            for (int nRound = 0; nRound < 3; ++nRound) {
+                pReplaced->SetElementName(strNew);
+                pReplaced->SetElementValue(strNew);
+                EXPECT_EQ(replaced.Pool().LiveBlocks(), alone.Pool().LiveBlocks());
+                pReplaced->SetElementName(strOld);
+                pReplaced->SetElementValue(strOld);
+            }
+            EXPECT_EQ(pAlone->GetElementString(), strNew);
+        }
+    }
+}
+
 // A tree with a hole in the root's list, a child inserted in front of older
 // ones (a descent), a child with attributes and a grandchild, cursors on the
 // root and on that grandchild only, which a first search of its parent

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "doctype_chains.h"
 #include "read_reference.h"
 #include "read_texts.h"
 #include "refused_texts.h"
@@ -1290,6 +1291,29 @@ TEST(ReadOracleDocTypeRule, RememberingRuleAgreesWithThePlainGrammar) {
         }
     }
     EXPECT_GT(nCut, 1000);
+}
+
+// The chains of declarations that start inside one another cost the rule's
+// searches a number of bytes linear in the text: counted at n and at 4n bytes,
+// the count grows about fourfold, where searching the same bytes again for
+// each declaration would make it grow sixteenfold. Each declaration is asked
+// for after the first '>' of the one before, as the reader asks.
+TEST(ReadOracleDocTypeRule, SearchesOfChainedDeclarationsCostLinearTime) {
+    constexpr std::size_t kBytes = 32 << 10;
+    for (const DocTypeChain& chain : DocTypeChains(kBytes)) {
+        SCOPED_TRACE(chain.strRepeated);
+        std::size_t searched[2] = {};
+        for (const std::size_t nTimes : {1, 4}) {
+            const std::string text = DocTypeChainText(chain, nTimes * kBytes);
+            zrDocTypeRule rule(text.data(), text.data() + text.size());
+            for (std::size_t p = text.find("<!DOCTYPE"); p != std::string::npos; p = text.find("<!DOCTYPE", p)) {
+                ASSERT_EQ(rule.End(text.data() + p), nullptr);
+                p = text.find('>', p) + 1;
+            }
+            searched[nTimes / 4] = rule.BytesSearched();
+        }
+        EXPECT_LE(searched[1], 5 * searched[0]) << "bytes searched at n: " << searched[0];
+    }
 }
 
 template <class Maker>

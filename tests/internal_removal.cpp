@@ -1,8 +1,12 @@
 // A removed child and its whole subtree are destroyed during the removal: the
 // library keeps no other owner, so every element and block the subtree took
 // goes back to the document's pool at once, and its longer texts to the heap,
-// while the sibling's stay.
+// while the sibling's stay. Removing an attribute moves only the records
+// between it and the nearer end of the list.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "document/XmlDocument.h"
 #include "failing_allocator.h"
@@ -59,6 +63,42 @@ TEST(RemovalDestroys, SubtreeByPointerAndByName) {
     Watched byName;
     EXPECT_EQ(byName.root->RemoveChildElement("c"), 1);
     byName.ExpectSubtreeGone();
+}
+
+// Removing an attribute moves the records on its shorter side only, so that
+// taking many records off the front or the back moves none. The records that
+// moved are counted by their addresses after each removal, at n and 4n
+// records: work that grows with the list's length shows as a count that grows
+// fourfold more than the list does.
+TEST(RemovalMoves, NoRecordWhenAttributesLeaveFromEitherEnd) {
+    for (const bool bFront : {true, false}) {
+        for (const int nRecords : {1000, 4000}) {
+            SCOPED_TRACE(std::to_string(nRecords) +
+                         (bFront ? " records of one name from the front" : " from the back"));
+            zrXMLParser document;
+            auto* pRoot = static_cast<zrXmlElement*>(document.GetCreateRootElement("r"));
+            for (int i = 0; i < nRecords; ++i) {
+                pRoot->AddAttribute(bFront ? "a" : "a" + std::to_string(i), i);
+            }
+            const zrAttributeList& attributes = pRoot->Attributes();
+            std::vector<const zrAttributeRecord*> places;
+            for (const zrAttributeRecord& record : attributes) {
+                places.push_back(&record);
+            }
+            long nMoved = 0;
+            for (int n = nRecords; n > 0; --n) {
+                const std::string strName = bFront ? "a" : "a" + std::to_string(n - 1);
+                ASSERT_EQ(pRoot->RemoveAttribute(strName), 1);
+                places.erase(bFront ? places.begin() : places.end() - 1);
+                for (std::size_t i = 0; i < places.size(); ++i) {
+                    nMoved += &attributes[i] != places[i] ? 1 : 0;
+                    places[i] = &attributes[i];
+                }
+            }
+            EXPECT_EQ(attributes.size(), 0u);
+            EXPECT_LE(nMoved, nRecords);
+        }
+    }
 }
 
 }  // namespace

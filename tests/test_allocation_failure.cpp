@@ -661,6 +661,66 @@ TEST_F(AllocationFailure, MessageNamesBothTagsOrNeither) {
     EXPECT_GE(nNeither, 1) << "no allocation of the names failed";
 }
 
+// The first position asked for of a read lists the read's lines. When memory
+// runs out meanwhile the call throws, and keeps no part of the list: the next
+// call, with memory back, gives the right place. A call that returns gives
+// the right place too.
+TEST_F(AllocationFailure, PositionsAfterAFailedFirstCall) {
+    const std::string strText = "<r>\n<first/>" + std::string(999, '\n') + "  <last/></r>";
+    const TempFile file("positions.xml");
+    std::ofstream(file.Path(), std::ios::binary) << strText;
+    struct Place {
+        int nLine;
+        int nColumn;
+        unsigned long long nOffset;
+        std::string strFile;
+    };
+    const auto placeOf = [](const KQ_GXMLParser& parser, const iXmlElement* pElement) {
+        return Place{parser.GetElementLine(pElement), parser.GetElementColumn(pElement),
+                     parser.GetElementOffset(pElement), parser.GetElementFileName(pElement)};
+    };
+    const auto expectPlace = [](const Place& place, int nLine, int nColumn, std::size_t nOffset,
+                                const std::string& strFile) {
+        EXPECT_EQ(place.nLine, nLine);
+        EXPECT_EQ(place.nColumn, nColumn);
+        EXPECT_EQ(place.nOffset, nOffset);
+        EXPECT_EQ(place.strFile, strFile);
+    };
+    for (const bool bFromFile : {false, true}) {
+        const std::string strFile = bFromFile ? file.Path() : "";
+        for (const bool bFromThenOn : {false, true}) {
+            for (long n = 1;; ++n) {
+                SCOPED_TRACE("n = " + std::to_string(n) + (bFromThenOn ? ", from then on" : "") +
+                             (bFromFile ? ", from a file" : ""));
+                KQ_GXMLParser parser;
+                ASSERT_EQ(bFromFile ? parser.LoadFromFile(file.Path()) : parser.Parser(strText), 1);
+                const iXmlElement* pFirst = parser.GetRootElement()->FindChildElement("first");
+                const iXmlElement* pLast = parser.GetRootElement()->FindChildElement("last");
+                Place last{};
+                bool bThrew = false;
+                bool bReached = false;
+                {
+                    FailNthAllocation failing(n, bFromThenOn);
+                    try {
+                        last = placeOf(parser, pLast);
+                    } catch (const std::bad_alloc&) {
+                        bThrew = true;
+                    }
+                    bReached = failing.Reached();
+                }
+                if (!bThrew) {
+                    expectPlace(last, 1001, 3, strText.size() - 11, strFile);
+                }
+                expectPlace(placeOf(parser, pLast), 1001, 3, strText.size() - 11, strFile);
+                expectPlace(placeOf(parser, pFirst), 2, 1, 4, strFile);
+                if (!bReached) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(AllocationFailure, FacadeConstructor) {
     for (const bool bFromThenOn : {false, true}) {
         for (long n = 1;; ++n) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KQ_XMLParser.h"
+#include "doctype_chains.h"
 #include "file_support.h"
 #include "test_support.h"
 
@@ -210,45 +211,13 @@ TEST(HostileCost, TextsQuadraticForTinyxml2ReadWhole) {
     }
 }
 
-// Document type declarations one after another in front of the element, each
-// beginning inside what the grammar read for the one before: a search for the
-// end of a subset, a literal, a comment or an instruction that finds none, or
-// finds it far away, would be made again for each of them. Each declaration
-// ends at its first '>' as in tinyxml2, and the element after them is read.
+// Every family of doctype_chains.h reads the element after the declarations,
+// each of which ends at its first '>' as in tinyxml2.
 void ExpectDeclarationsReadAsTinyxml2(std::size_t nBytes) {
-    struct Family {
-        std::string strRepeated;
-        std::string strTail;
-    };
-    const Family families[] = {
-        {"<!DOCTYPE [>", ""},
-        {"<!DOCTYPE[>", ""},
-        {"<!DOCTYPE ['>", ""},
-        {"<!DOCTYPE [\">", ""},
-        {"<!DOCTYPE [<!-->", ""},
-        {"<!DOCTYPE [<?>", ""},
-        {"<!DOCTYPE r [<!-- >", ""},
-        {"<!DOCTYPE r [<? >", ""},
-        {"<!DOCTYPE r SYSTEM \"a>", ""},
-        {"<!DOCTYPE r [<!ENTITY e '>", ""},
-        // Every comment ends at the one "-->" at the end; a subset after it
-        // ends badly.
-        {"<!DOCTYPE r [<!-- > ", "--> <!-- x -->@"},
-        {"<!DOCTYPE r [<!ENTITY e '><!ENTITY e \"'> ", "]@"},
-        // Every comment ends at the same "-->", after which each
-        // declaration would read the same long subset again.
-        {"<!DOCTYPE r [<!-- > ", "-->" + std::string(nBytes / 20, ' ') + "%e;@"},
-    };
-    for (const Family& family : families) {
-        SCOPED_TRACE(family.strRepeated);
-        std::string strXml;
-        strXml.reserve(nBytes + 64);
-        while (strXml.size() < nBytes) {
-            strXml += family.strRepeated;
-        }
-        strXml += family.strTail + "<r/>";
+    for (const DocTypeChain& chain : DocTypeChains(nBytes)) {
+        SCOPED_TRACE(chain.strRepeated);
         KQ::KQ_GXMLParser parser;
-        ASSERT_EQ(parser.Parser(strXml), 1);
+        ASSERT_EQ(parser.Parser(DocTypeChainText(chain, nBytes)), 1);
         EXPECT_EQ(parser.GetXml(), "<r/>\n");
     }
 }

@@ -75,6 +75,21 @@ const std::string kText =
     "  </e7>\n"
     "<e9/></e0>";
 
+// Elements behind each edge character of wide_text.h, in names, values and
+// attributes too, the lines ended in every way.
+std::string EdgeText() {
+    std::string strText = "<e0>";
+    const char* const lineEnds[] = {"\n", "\r\n", "\r", ""};
+    int n = 1;
+    for (const char* pCharacter : kEdgeCharacters) {
+        const std::string strName = "e" + std::to_string(n);
+        strText += std::string(pCharacter) + "<" + strName + " " + pCharacter + "='" + pCharacter + "'>" + pCharacter +
+                   "</" + strName + ">" + pCharacter + lineEnds[n % 4];
+        ++n;
+    }
+    return strText + "<e" + std::to_string(n) + "/></e0>";
+}
+
 iXmlElement* Numbered(KQ_GXMLParser& parser, int n) {
     parser.GetRootElement()->ResetOffspringElementPos();
     return parser.GetRootElement()->FindOffspringElement("e" + std::to_string(n));
@@ -102,19 +117,20 @@ TEST(ElementPositions, EveryElementOfAText) {
 }
 
 TEST(ElementPositions, WideTextsInTheirOwnUnits) {
-    const std::vector<Position> utf8 = StartTags(kText, false, false);
-    for (const WideForm form : kWideForms) {
-        SCOPED_TRACE(WideName(form));
-        const std::string strWide = Widen(kText, form);
-        // The mark is one unit in front of the first line.
-        std::vector<Position> expected = StartTags("\xEF\xBB\xBF" + kText, IsWide16(form), true);
-        KQ_GXMLParser parser;
-        ASSERT_EQ(parser.Parser(strWide), 1);
-        for (int n = 1; n < 10; ++n) {
-            SCOPED_TRACE("e" + std::to_string(n));
-            const auto i = static_cast<std::size_t>(n);
-            expected[i].nOffset = Widen(kText.substr(0, utf8[i].nOffset), form).size();
-            EXPECT_EQ(PositionOf(parser, Numbered(parser, n)), expected[i]);
+    for (const std::string& strText : {kText, EdgeText()}) {
+        const std::vector<Position> utf8 = StartTags(strText, false, false);
+        for (const WideForm form : kWideForms) {
+            SCOPED_TRACE(std::string(WideName(form)) + " of " + testing::PrintToString(strText));
+            const std::string strWide = Widen(strText, form);
+            // The mark is one unit in front of the first line.
+            std::vector<Position> expected = StartTags("\xEF\xBB\xBF" + strText, IsWide16(form), true);
+            KQ_GXMLParser parser;
+            ASSERT_EQ(parser.Parser(strWide), 1);
+            for (std::size_t i = 1; i < utf8.size(); ++i) {
+                SCOPED_TRACE("e" + std::to_string(i));
+                expected[i].nOffset = Widen(strText.substr(0, utf8[i].nOffset), form).size();
+                EXPECT_EQ(PositionOf(parser, Numbered(parser, static_cast<int>(i))), expected[i]);
+            }
         }
     }
 }

@@ -143,6 +143,16 @@ const Refusal kRefusals[] = {
      XmlError::TooDeep, 1, 295, 294, 0, "line 1, column 295: elements nested more than 98 deep"},
     {"lone CR ends a line", "<r>\r<a>\r</b></r>", XmlError::MismatchedEndTag, 3, 1, 8, 2,
      "line 3, column 1: end tag </b> does not match <a> opened on line 2"},
+    // A fault on a line end is the line's last column, not the next line's
+    // start.
+    {"fault on a LF", "<a>\n</\n", XmlError::BadName, 2, 3, 6, 2,
+     "line 2, column 3: " + kName + "; the tag starts on line 2"},
+    {"fault on a lone CR", "<a>\n</\r", XmlError::BadName, 2, 3, 6, 2,
+     "line 2, column 3: " + kName + "; the tag starts on line 2"},
+    {"fault on a CR LF", "<a>\n</\r\n", XmlError::BadName, 2, 3, 6, 2,
+     "line 2, column 3: " + kName + "; the tag starts on line 2"},
+    {"UTF-16 LE fault on a lone CR", Widen("<a>\n</\r", WideForm::Utf16LE), XmlError::BadName, 2, 3, 14, 2,
+     "line 2, column 3: " + kName + "; the tag starts on line 2"},
 };
 
 // Makes strText the content of file, and gives its path.
@@ -234,6 +244,9 @@ TEST(ReadErrors, MessagesShowNamesShortAndReadable) {
         {"printable UTF-8 as it is", "<\xC3\xA9t\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80></r>",
          "line 1, column 15: end tag </r> does not match <\xC3\xA9t\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80> opened on "
          "line 1"},
+        {"every edge of every length", "<" + EdgeCharacters().substr(0, 25) + "></" + EdgeCharacters().substr(25) + ">",
+         "line 1, column 28: end tag </" + EdgeCharacters().substr(25) + "> does not match <\\xc2\\x80" +
+             EdgeCharacters().substr(2, 23) + "> opened on line 1"},
         {"bytes that are no UTF-8", "<a\xFF\xFE\x80></a\xC0\xAF\xC3>",
          "line 1, column 7: end tag </a\\xc0\\xaf\\xc3> does not match <a\\xff\\xfe\\x80> opened on line 1"},
         {"surrogates and beyond U+10FFFF", "<a\xED\xA0\x80></a\xF4\x90\x80\x80>",

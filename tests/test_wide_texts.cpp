@@ -33,6 +33,9 @@ const std::string kOriginals[] = {
     "<r>\n  <a>1</a>\n  <b/>\n  <c>text<d/>tail</c>\n</r>",
     "<r\xC3\xA9 \xC3\xBC='\xE4\xB8\xAD'>\xF0\x9F\x98\x80 caf\xC3\xA9</r\xC3\xA9>",
     "<\xE4\xB8\xAD\xE6\x96\x87><\xF0\x90\x8D\x88/></\xE4\xB8\xAD\xE6\x96\x87>",
+    // Every edge of every UTF-8 length in names, values and attributes.
+    "<r" + EdgeCharacters() + " a" + EdgeCharacters() + "='" + EdgeCharacters() + "'>" + EdgeCharacters() + "<c" +
+        EdgeCharacters() + "/>" + EdgeCharacters() + "</r" + EdgeCharacters() + ">",
     "<r/><second/>",
     "<r/>trailing<x/>",
     "<r>a</r>" + std::string(1, '\0') + "<<< read no further",
@@ -44,6 +47,7 @@ const std::string kOriginals[] = {
     "<r>\xC3\xA9<?pi?></r>",
     "<r/>\n\xE4\xB8\xAD trailing",
     "<r>\r\n<\xC3\xA9 a=1/></r>",
+    "<r>" + EdgeCharacters() + "\n" + EdgeCharacters() + "<a>" + EdgeCharacters() + "</b>\n</r>",
     "",
     " \n ",
 };

@@ -266,6 +266,25 @@ TEST(WritingLayout, ChainBytesFormula) {
     EXPECT_EQ(ChainBytes(2), std::string("<e>\n    <e/>\n</e>\n").size());
 }
 
+// Chains up to 40 deep, byte for byte: the indentation is written in pieces of
+// 16 levels, so the depths around 16 and 32 are the ones to get right.
+TEST(WritingLayout, DeepChainsIndentFourSpacesALevel) {
+    KQ_GXMLParser parser;
+    iXmlElement* element = parser.GetCreateRootElement("e");
+    for (std::size_t nDepth = 2; nDepth <= 40; ++nDepth) {
+        element = element->AddChildElement("e");
+        std::string strExpected;
+        for (std::size_t nLevel = 0; nLevel + 1 < nDepth; ++nLevel) {
+            strExpected += std::string(4 * nLevel, ' ') + "<e>\n";
+        }
+        strExpected += std::string(4 * (nDepth - 1), ' ') + "<e/>\n";
+        for (std::size_t nLevel = nDepth - 1; nLevel-- > 0;) {
+            strExpected += std::string(4 * nLevel, ' ') + "</e>\n";
+        }
+        EXPECT_EQ(parser.GetXml(), strExpected) << nDepth;
+    }
+}
+
 // Building, printing and destroying a 3,000-level chain fits a 256 KiB stack.
 TEST(HeavyDeepPrinting, ChainOf3000OnSmallStack) {
     std::string text;

@@ -25,6 +25,26 @@ inline const char* WideName(WideForm form) {
 
 inline bool IsWide16(WideForm form) { return form == WideForm::Utf16LE || form == WideForm::Utf16BE; }
 
+// Characters at both edges of every UTF-8 length and of each lead byte with
+// a narrower range of continuation bytes (E0, ED, F0, F4), so that a
+// conversion or a count that takes one length or lead byte for another
+// shows: U+0080 U+07FF U+0800 U+0FFF U+1000 U+D7FF U+E000 U+FFFD U+FFFF
+// U+10000 (the first UTF-16 pair) U+3FFFF U+40000 U+FFFFF U+100000 U+10FFFF.
+const char* const kEdgeCharacters[] = {
+    "\xC2\x80",         "\xDF\xBF",         "\xE0\xA0\x80",     "\xE0\xBF\xBF",     "\xE1\x80\x80",
+    "\xED\x9F\xBF",     "\xEE\x80\x80",     "\xEF\xBF\xBD",     "\xEF\xBF\xBF",     "\xF0\x90\x80\x80",
+    "\xF0\xBF\xBF\xBF", "\xF1\x80\x80\x80", "\xF3\xBF\xBF\xBF", "\xF4\x80\x80\x80", "\xF4\x8F\xBF\xBF",
+};
+
+// All of them in a row.
+inline std::string EdgeCharacters() {
+    std::string strAll;
+    for (const char* pCharacter : kEdgeCharacters) {
+        strAll += pCharacter;
+    }
+    return strAll;
+}
+
 // Appends one code unit of the form in its byte order.
 inline void PutUnit(WideForm form, std::uint32_t nUnit, std::string& strOut) {
     const int nBytes = IsWide16(form) ? 2 : 4;

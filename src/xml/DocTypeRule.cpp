@@ -32,16 +32,16 @@ const char* SkipName(const char* p, const char* pEnd) {
 
 }  // namespace
 
-const char* zrDocTypeRule::Search::Scan(const char* p, const char* pLimit, const char* pEnd) const {
+const char* zrDocTypeRule::Search::Scan(const char* p, const char* pLimit, const char* pEnd) {
+    std::size_t n;
     if (m_bAnyOf) {
-        const std::string_view rest(p, static_cast<std::size_t>(pLimit - p));
-        const std::size_t n = rest.find_first_of(m_Marker);
-        return n == std::string_view::npos ? nullptr : p + n;
+        n = std::string_view(p, static_cast<std::size_t>(pLimit - p)).find_first_of(m_Marker);
+    } else {
+        // A marker that starts before pLimit may end after it.
+        const std::size_t nTo = static_cast<std::size_t>(pLimit - p) + m_Marker.size() - 1;
+        n = std::string_view(p, std::min(nTo, static_cast<std::size_t>(pEnd - p))).find(m_Marker);
     }
-    // A marker that starts before pLimit may end after it.
-    const std::size_t nTo = static_cast<std::size_t>(pLimit - p) + m_Marker.size() - 1;
-    const std::string_view rest(p, std::min(nTo, static_cast<std::size_t>(pEnd - p)));
-    const std::size_t n = rest.find(m_Marker);
+    m_nSearched += n == std::string_view::npos ? static_cast<std::size_t>(pLimit - p) : n;
     return n == std::string_view::npos ? nullptr : p + n;
 }
 

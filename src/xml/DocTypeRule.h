@@ -41,6 +41,13 @@ public:
     // first.
     const char* End(const char* p);
 
+    // The bytes the searches for markers have looked at so far, for the
+    // tests that hold the rule to its linear cost.
+    std::size_t BytesSearched() const {
+        return m_DoubleQuote.Searched() + m_SingleQuote.Searched() + m_CommentEnd.Searched() +
+               m_InstructionEnd.Searched() + m_DeclarationStop.Searched();
+    }
+
 private:
     // The first place at or after a position where a marker starts: a
     // string, or any one of a set of bytes. Once it is remembering, each
@@ -51,17 +58,19 @@ private:
     public:
         Search(std::string_view marker, bool bAnyOf) : m_Marker(marker), m_bAnyOf(bAnyOf) {}
         const char* Next(const char* p, const char* pEnd, bool bRemember);
+        std::size_t Searched() const { return m_nSearched; }
 
     private:
         static constexpr std::ptrdiff_t kShortestKept = 64;
 
-        const char* Scan(const char* p, const char* pLimit, const char* pEnd) const;
+        const char* Scan(const char* p, const char* pLimit, const char* pEnd);
 
         std::string_view m_Marker;
         bool m_bAnyOf;
         // Keyed by the place where the marker starts (the text's end for
         // none), the first place from which it is known to be the next one.
         std::map<const char*, const char*> m_Gaps;
+        std::size_t m_nSearched = 0;
     };
 
     // The places of a subset where a reading stood, in one of two states.
