@@ -120,13 +120,13 @@ private:
                      m_live.end());
     }
 
-    // The place the model gives a new child next to pReference.
-    static std::size_t InsertionPlace(const Node& node, iXmlElement* pReference, bool bAfter) {
-        const std::size_t nPlace = node.PlaceOf(pReference);
-        if (nPlace == node.children.size()) {
-            return bAfter ? nPlace : 0;
+    // The slot the model gives a new child next to pReference.
+    static std::size_t InsertionSlot(const Node& node, iXmlElement* pReference, bool bAfter) {
+        const std::size_t nSlot = node.SlotOf(pReference);
+        if (nSlot == node.children.size()) {
+            return bAfter ? nSlot : 0;
         }
-        return bAfter ? nPlace + 1 : nPlace;
+        return bAfter ? nSlot + 1 : nSlot;
     }
 
     void Step() {
@@ -148,18 +148,18 @@ private:
             }
             case 2: {
                 iXmlElement* pReference = PickReference();
-                const std::size_t nPlace = InsertionPlace(node, pReference, false);
+                const std::size_t nSlot = InsertionSlot(node, pReference, false);
                 iXmlElement* pNew =
                     pTarget->InsertChildElementBefore(strName, m_provider.ConsumeFloatingPoint<double>(), pReference);
-                Keep(pNew, node.Attach(nPlace, strName, pNew));
+                Keep(pNew, node.Attach(nSlot, strName, pNew));
                 break;
             }
             case 3: {
                 iXmlElement* pReference = PickReference();
-                const std::size_t nPlace = InsertionPlace(node, pReference, true);
+                const std::size_t nSlot = InsertionSlot(node, pReference, true);
                 iXmlElement* pNew =
                     pTarget->InsertChildElementAfter(strName, m_provider.ConsumeRandomLengthString(16), pReference);
-                Keep(pNew, node.Attach(nPlace, strName, pNew));
+                Keep(pNew, node.Attach(nSlot, strName, pNew));
                 break;
             }
             case 4: {
@@ -182,11 +182,11 @@ private:
                 break;
             case 8: {
                 iXmlElement* pReference = PickReference();
-                const std::size_t nPlace = node.PlaceOf(pReference);
-                const bool bChild = nPlace < node.children.size();
+                const std::size_t nSlot = node.SlotOf(pReference);
+                const bool bChild = nSlot < node.children.size();
                 Check(pTarget->RemoveChildElement(pReference) == (bChild ? 1 : 0));
                 if (bChild) {
-                    node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(nPlace));
+                    node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(nSlot));
                 }
                 Forget();
                 break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,8 +19,11 @@ namespace {
 // longer inputs would only slow the search down.
 constexpr std::size_t kMaxText = 1 << 16;
 
+// In the temporary folder, TMPDIR when it is set.
 const std::string& FilePath() {
-    static const std::string strPath = "/tmp/kq_fuzz_read_oracle_" + std::to_string(getpid()) + ".xml";
+    static const std::string strPath =
+        (std::filesystem::temp_directory_path() / ("kq_fuzz_read_oracle_" + std::to_string(getpid()) + ".xml"))
+            .string();
     return strPath;
 }
 

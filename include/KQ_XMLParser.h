@@ -404,7 +404,7 @@ public:
     /// children appended.
     ///
     /// Returns 1 on success; 0 for a text the reader refuses (malformed,
-    /// empty, in UTF-16 or UTF-32, or too deep), and the tree is then
+    /// malformed UTF-16 or UTF-32, empty, or too deep), and the tree is then
     /// untouched and GetErrorCode says why. Reading costs time linear in the
     /// text, whatever it holds. The text is read up to its first zero byte.
     /// Never clears the tree first: reading twice doubles what was read.

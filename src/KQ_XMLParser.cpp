@@ -44,24 +44,24 @@ std::string KQ_GXMLParser::GetErrorMessage() const { return FaultMessage(m_pzrPa
 
 namespace {
 
-zrElementPosition PositionOf(const zrXMLParser& zrParser, const iXmlElement* pElement) {
-    zrElementPosition position;
-    zrParser.ElementPosition(pElement, position);
-    return position;
+zrElementLocation LocationOf(const zrXMLParser& zrParser, const iXmlElement* pElement) {
+    zrElementLocation location;
+    zrParser.ElementLocation(pElement, location);
+    return location;
 }
 
 }  // namespace
 
 int KQ_GXMLParser::GetElementLine(const iXmlElement* pElement) const {
-    return PositionOf(*m_pzrParser, pElement).nLine;
+    return LocationOf(*m_pzrParser, pElement).nLine;
 }
 
 int KQ_GXMLParser::GetElementColumn(const iXmlElement* pElement) const {
-    return PositionOf(*m_pzrParser, pElement).nColumn;
+    return LocationOf(*m_pzrParser, pElement).nColumn;
 }
 
 unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) const {
-    return PositionOf(*m_pzrParser, pElement).nOffset;
+    return LocationOf(*m_pzrParser, pElement).nOffset;
 }
 
 std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {

@@ -2,33 +2,17 @@
 // 1.1 was, and run against this library: every call it makes goes through
 // what 1.0 exported (facade symbols) and laid out (the element interface's
 // virtual table, the facade's size).
-// Usage: host_1_0_0 <scratch file>
 #include "data/KQ_XMLParser-1.0.0.h"
 
-#include <cstdio>
+#include "old_header_host.h"
+
 #include <string>
 
 static_assert(KQ_XMLPARSER_VERSION == 10000, "this host must be built against the 1.0.0 header");
 
 namespace {
 
-int g_nFailures = 0;
-
-void Check(bool bOk, const char* pWhat) {
-    if (!bOk) {
-        std::fprintf(stderr, "FAILED: %s\n", pWhat);
-        ++g_nFailures;
-    }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: host_1_0_0 <scratch file>\n", stderr);
-        return 2;
-    }
-    const std::string strFile = argv[1];
+void RunHost(const std::string& strFile) {
     KQ::KQ_GXMLParser parser;
     Check(parser.Parser("<stock site=\"north\"><item id=\"7\"><qty>3</qty><price>2.5</price></item>"
                         "<item id=\"8\"><qty>12</qty></item><note>a &amp; b</note></stock>") == 1,
@@ -88,10 +72,6 @@ int main(int argc, char** argv) {
     KQ::KQ_GXMLParser reread;
     Check(reread.LoadFromFile(strFile) == 1 && reread.GetXml() == expected, "LoadFromFile of the saved file");
     Check(reread.LoadFromFile(strFile + ".missing") == 0, "LoadFromFile of a missing file");
-    std::remove(strFile.c_str());
-
-    if (g_nFailures == 0) {
-        std::puts("1.0.0 host ok");
-    }
-    return g_nFailures == 0 ? 0 : 1;
 }
+
+}  // namespace

@@ -2,10 +2,10 @@
 // 1.2 was, and run against this library: the members 1.1 added (why a read or
 // a save failed) answer through the symbols 1.1 exported, and the element
 // interface and the facade keep the layout 1.1 gave them.
-// Usage: host_1_1_0 <scratch file>
 #include "data/KQ_XMLParser-1.1.0.h"
 
-#include <cstdio>
+#include "old_header_host.h"
+
 #include <fstream>
 #include <string>
 
@@ -13,23 +13,7 @@ static_assert(KQ_XMLPARSER_VERSION == 10100, "this host must be built against th
 
 namespace {
 
-int g_nFailures = 0;
-
-void Check(bool bOk, const char* pWhat) {
-    if (!bOk) {
-        std::fprintf(stderr, "FAILED: %s\n", pWhat);
-        ++g_nFailures;
-    }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: host_1_1_0 <scratch file>\n", stderr);
-        return 2;
-    }
-    const std::string strFile = argv[1];
+void RunHost(const std::string& strFile) {
     KQ::KQ_GXMLParser parser;
     Check(parser.GetErrorCode() == KQ::XmlError::None, "GetErrorCode before any read");
 
@@ -56,10 +40,6 @@ int main(int argc, char** argv) {
     // A save into a folder that is not there.
     Check(parser.SaveToFile(strFile + ".missing/out.xml") == 0, "SaveToFile into a missing folder");
     Check(parser.GetErrorCode() == KQ::XmlError::SaveNotOpened, "SaveNotOpened");
-    std::remove(strFile.c_str());
-
-    if (g_nFailures == 0) {
-        std::puts("1.1.0 host ok");
-    }
-    return g_nFailures == 0 ? 0 : 1;
 }
+
+}  // namespace

@@ -58,12 +58,12 @@ TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
         ASSERT_EQ(document.Parser("<r/>"), 1);
     }
     EXPECT_LE(document.Places().Records(), 2u);
-    zrElementPosition position;
-    ASSERT_TRUE(document.ElementPosition(document.GetRootElement()->FindChildElement("a"), position));
-    EXPECT_EQ(position.nOffset, 3u);
+    zrElementLocation location;
+    ASSERT_TRUE(document.ElementLocation(document.GetRootElement()->FindChildElement("a"), location));
+    EXPECT_EQ(location.nOffset, 3u);
 }
 
-// Both versions of the block marking against a byte-by-byte count, on
+// Both versions of the block marking against EndsLine byte by byte, on
 // texts dense with CR and LF, a CR LF split over every block boundary
 // included.
 TEST(ReadPlaces, LineEndMarksOfBothVersions) {
@@ -77,8 +77,8 @@ TEST(ReadPlaces, LineEndMarksOfBothVersions) {
         const std::size_t nBlocks = strText.size() / 64;
         std::vector<std::uint64_t> expected(nBlocks, 0);
         for (std::size_t i = 0; i < 64 * nBlocks; ++i) {
-            const char c = strText[i];
-            if (c == '\n' || (c == '\r' && (i + 1 == strText.size() || strText[i + 1] != '\n'))) {
+            const auto nNext = i + 1 == strText.size() ? 0u : static_cast<unsigned char>(strText[i + 1]);
+            if (EndsLine(static_cast<unsigned char>(strText[i]), nNext)) {
                 expected[i / 64] |= std::uint64_t(1) << (i % 64);
             }
         }

@@ -144,15 +144,15 @@ private:
     void Insert(zrXmlElement& element, Node& node, bool bAfter) {
         const std::string strName = Name();
         iXmlElement* pReference = Reference(node);
-        std::size_t nPlace = node.PlaceOf(pReference);
-        if (nPlace == node.children.size()) {
-            nPlace = bAfter ? node.children.size() : 0;
+        std::size_t nSlot = node.SlotOf(pReference);
+        if (nSlot == node.children.size()) {
+            nSlot = bAfter ? node.children.size() : 0;
         } else if (bAfter) {
-            ++nPlace;
+            ++nSlot;
         }
         iXmlElement* pNew = bAfter ? element.InsertChildElementAfter(strName, pReference)
                                    : element.InsertChildElementBefore(strName, pReference);
-        Keep(static_cast<zrXmlElement*>(pNew), node.Attach(nPlace, strName, pNew));
+        Keep(static_cast<zrXmlElement*>(pNew), node.Attach(nSlot, strName, pNew));
     }
 
     // Text holding a small random tree of a and b elements, merged into the
@@ -251,8 +251,8 @@ private:
             case 4: Insert(element, node, true); break;
             case 5: {
                 iXmlElement* pReference = Reference(node);
-                const std::size_t nPlace = node.PlaceOf(pReference);
-                const bool bChild = nPlace < node.children.size();
+                const std::size_t nSlot = node.SlotOf(pReference);
+                const bool bChild = nSlot < node.children.size();
                 ASSERT_EQ(element.RemoveChildElement(pReference), bChild ? 1 : 0);
                 if (bChild) {
                     node.Remove(pReference);

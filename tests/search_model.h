@@ -43,31 +43,31 @@ struct Node {
         offspringCursor = 0;
     }
 
-    Node* Attach(std::size_t nPlace, std::string strName, KQ::iXmlElement* pElement) {
+    Node* Attach(std::size_t nSlot, std::string strName, KQ::iXmlElement* pElement) {
         auto child = std::make_unique<Node>();
         child->name = std::move(strName);
         child->element = pElement;
         child->parent = this;
         child->depth = depth + 1;
         Node* pChild = child.get();
-        children.insert(children.begin() + static_cast<std::ptrdiff_t>(nPlace), std::move(child));
+        children.insert(children.begin() + static_cast<std::ptrdiff_t>(nSlot), std::move(child));
         pChild->position = static_cast<int>(children.size());
         return pChild;
     }
 
-    // The list place of the direct child handed out as pElement, or the
+    // The list slot of the direct child handed out as pElement, or the
     // number of children.
-    std::size_t PlaceOf(const KQ::iXmlElement* pElement) const {
-        std::size_t nPlace = 0;
-        while (nPlace < children.size() && children[nPlace]->element != pElement) {
-            ++nPlace;
+    std::size_t SlotOf(const KQ::iXmlElement* pElement) const {
+        std::size_t nSlot = 0;
+        while (nSlot < children.size() && children[nSlot]->element != pElement) {
+            ++nSlot;
         }
-        return nPlace;
+        return nSlot;
     }
 
     // Takes the direct child handed out as pElement out of the list.
     void Remove(const KQ::iXmlElement* pElement) {
-        children.erase(children.begin() + static_cast<std::ptrdiff_t>(PlaceOf(pElement)));
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(SlotOf(pElement)));
     }
 
     Node* FindChild(const std::string& strName) {

@@ -13,9 +13,13 @@
 #include "tree/zrXmlElement.h"
 #include "xml/ReadPlaces.h"
 
+struct zrReadFault;
+
 // The library's version text; internal, like everything but the facade.
 const char* GetVersion();
 
+// Its members are defined in zrXMLParser.cpp, but for the fault record's
+// (zrXMLParserFaults.cpp) and the files' (zrXMLParserFiles.cpp).
 class zrXMLParser {
 public:
     zrXMLParser() = default;
@@ -35,7 +39,7 @@ public:
     const zrXmlFault& LastFault() const { return m_Fault; }
     // Where pElement, an element of this document read from a text, came
     // from; false for any other pointer, which is never read.
-    bool ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const;
+    bool ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const;
     std::string ElementFileName(const KQ::iXmlElement* pElement) const;
     // The memory of the tree, and the records of the reads, for the tests and
     // the benchmark.

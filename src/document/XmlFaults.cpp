@@ -1,76 +1,55 @@
-// The record of why a document's last read or save failed, and the message
-// composed from it.
-#include <algorithm>
-#include <cstdint>
-#include <new>
+// What each fault's record holds, and the message composed from a record.
+#include "document/XmlFaults.h"
+
 #include <string>
 #include <system_error>
 
-#include "document/XmlDocument.h"
-#include "document/XmlFaults.h"
-#include "xml/TextEncoding.h"
 #include "xml/XmlReader.h"
 
 using KQ::XmlError;
 
 namespace {
 
-// Copies a text for the message; an allocation failure leaves it empty, so
-// that recording a fault never fails.
-void CopyForMessage(std::string& strTo, std::string_view from) noexcept {
-    try {
-        strTo.assign(from);
-    } catch (const std::bad_alloc&) {
-        strTo.clear();
-    }
-}
+// Every code's row: what a file's fault could not do (in front of the quoted
+// path; null for the faults of a text), what went wrong, whether the record
+// says where, and whose start line it also has. A code without a row is shown
+// as "unknown error".
+constexpr zrFaultKind kFaultKinds[] = {
+    {XmlError::FileNotOpened, "cannot open", nullptr, false, zrFaultStart::kNone},
+    {XmlError::FileNotRead, "cannot read", nullptr, false, zrFaultStart::kNone},
+    {XmlError::FileNotRegular, "cannot read", "not a regular file", false, zrFaultStart::kNone},
+    {XmlError::EmptyText, nullptr, "the text is empty or only whitespace", false, zrFaultStart::kNone},
+    {XmlError::UnclosedElement, nullptr, "the text ends before the element is closed", true,
+     zrFaultStart::kOpenElement},
+    {XmlError::MismatchedEndTag, nullptr, "end tag does not match its start tag", true, zrFaultStart::kOpenElement},
+    {XmlError::MalformedAttribute, nullptr, "malformed attribute (a name, '=' and a quoted value)", true,
+     zrFaultStart::kTag},
+    {XmlError::RepeatedAttribute, nullptr, "attribute repeated in one tag", true, zrFaultStart::kTag},
+    {XmlError::UnterminatedComment, nullptr, "comment without its end \"-->\"", true, zrFaultStart::kNone},
+    {XmlError::UnterminatedCData, nullptr, "CDATA section without its end \"]]>\"", true, zrFaultStart::kNone},
+    {XmlError::UnterminatedDeclaration, nullptr, "declaration or processing instruction without its end \"?>\"", true,
+     zrFaultStart::kNone},
+    {XmlError::UnterminatedDocType, nullptr, "document type declaration or other \"<!\" markup without its end '>'",
+     true, zrFaultStart::kNone},
+    {XmlError::BadName, nullptr, "tag without a valid element name", true, zrFaultStart::kTag},
+    {XmlError::MalformedTag, nullptr, "tag not closed by '>' or \"/>\"", true, zrFaultStart::kTag},
+    {XmlError::MisplacedDeclaration, nullptr,
+     "declaration or processing instruction after other content or inside an element", true, zrFaultStart::kNone},
+    {XmlError::UnterminatedText, nullptr, "text after the top element that no tag follows", true, zrFaultStart::kNone},
+    {XmlError::TooDeep, nullptr, nullptr, true, zrFaultStart::kNone},
+    {XmlError::SaveNotOpened, "cannot open for writing", nullptr, false, zrFaultStart::kNone},
+    {XmlError::SaveNotWritten, "cannot write", nullptr, false, zrFaultStart::kNone},
+    {XmlError::SaveNotClosed, "cannot finish writing", nullptr, false, zrFaultStart::kNone},
+    {XmlError::MalformedEncoding, nullptr,
+     "malformed UTF-16 or UTF-32 (a lone surrogate, a code above U+10FFFF or a unit cut off)", true,
+     zrFaultStart::kNone},
+};
 
-// What went wrong with a file, in front of its quoted path; null for the
-// faults of a text.
-const char* FileAction(XmlError code) {
-    switch (code) {
-        case XmlError::FileNotOpened: return "cannot open";
-        case XmlError::FileNotRead:
-        case XmlError::FileNotRegular: return "cannot read";
-        case XmlError::SaveNotOpened: return "cannot open for writing";
-        case XmlError::SaveNotWritten: return "cannot write";
-        case XmlError::SaveNotClosed: return "cannot finish writing";
-        default: return nullptr;
-    }
-}
-
-const char* Describe(XmlError code) {
-    switch (code) {
-        case XmlError::FileNotRegular: return "not a regular file";
-        case XmlError::EmptyText: return "the text is empty or only whitespace";
-        case XmlError::UnclosedElement: return "the text ends before the element is closed";
-        case XmlError::MismatchedEndTag: return "end tag does not match its start tag";
-        case XmlError::MalformedAttribute: return "malformed attribute (a name, '=' and a quoted value)";
-        case XmlError::RepeatedAttribute: return "attribute repeated in one tag";
-        case XmlError::UnterminatedComment: return "comment without its end \"-->\"";
-        case XmlError::UnterminatedCData: return "CDATA section without its end \"]]>\"";
-        case XmlError::UnterminatedDeclaration: return "declaration or processing instruction without its end \"?>\"";
-        case XmlError::UnterminatedDocType:
-            return "document type declaration or other \"<!\" markup without its end '>'";
-        case XmlError::BadName: return "tag without a valid element name";
-        case XmlError::MalformedTag: return "tag not closed by '>' or \"/>\"";
-        case XmlError::MisplacedDeclaration:
-            return "declaration or processing instruction after other content or inside an element";
-        case XmlError::UnterminatedText: return "text after the top element that no tag follows";
-        case XmlError::MalformedEncoding:
-            return "malformed UTF-16 or UTF-32 (a lone surrogate, a code above U+10FFFF or a unit cut off)";
-        default: return nullptr;
-    }
-}
+constexpr zrFaultKind kUnknownFault{XmlError::None, nullptr, nullptr, false, zrFaultStart::kNone};
 
 // How many bytes of a name a message shows: enough to find the tag, and a
 // name of a megabyte still makes a short message.
 constexpr std::size_t kShownName = 40;
-
-// The part of a name the record keeps: the shown bytes and three more, which
-// finish any character that starts among them and tell that the name was
-// cut.
-std::string_view KeptName(std::string_view name) { return name.substr(0, kShownName + 3); }
 
 // The length of the UTF-8 sequence at the start of bytes, or 0 when it is
 // not a valid one (a stray continuation byte, an overlong form, a surrogate,
@@ -158,18 +137,24 @@ std::string Quoted(const std::string& strPath) { return "'" + Readable(strPath) 
 
 std::string Name(const std::string& strName) { return Readable(strName, kShownName); }
 
-// The faults found inside a tag, whose record also has the line of the
-// tag's '<'.
-bool InTag(XmlError code) {
-    return code == XmlError::MalformedAttribute || code == XmlError::RepeatedAttribute || code == XmlError::BadName ||
-           code == XmlError::MalformedTag;
-}
-
 // The system's text for an errno, as strerror gives it, without strerror's
 // shared buffer.
 std::string SystemText(int nSystemCode) { return std::generic_category().message(nSystemCode); }
 
 }  // namespace
+
+const zrFaultKind& KindOf(XmlError code) {
+    for (const zrFaultKind& kind : kFaultKinds) {
+        if (kind.code == code) {
+            return kind;
+        }
+    }
+    return kUnknownFault;
+}
+
+// The shown bytes and three more, which finish any character that starts
+// among them and tell that the name was cut.
+std::string_view KeptName(std::string_view name) { return name.substr(0, kShownName + 3); }
 
 // "cannot open 'in.xml': No such file or directory" for a file;
 // "'in.xml', line 3, column 14: end tag </b> does not match <a> opened on
@@ -181,15 +166,16 @@ std::string FaultMessage(const zrXmlFault& fault) {
     if (fault.code == XmlError::None) {
         return strMessage;
     }
-    if (const char* pAction = FileAction(fault.code)) {
-        strMessage = pAction;
+    const zrFaultKind& kind = KindOf(fault.code);
+    if (kind.pAction != nullptr) {
+        strMessage = kind.pAction;
         if (!fault.strPath.empty()) {
             strMessage += ' ';
             strMessage += Quoted(fault.strPath);
         }
-        if (fault.code == XmlError::FileNotRegular) {
+        if (kind.pDescription != nullptr) {
             strMessage += ": ";
-            strMessage += Describe(fault.code);
+            strMessage += kind.pDescription;
         }
         if (fault.nSystemCode != 0) {
             strMessage += ": ";
@@ -215,83 +201,9 @@ std::string FaultMessage(const zrXmlFault& fault) {
     if (fault.code == XmlError::TooDeep) {
         return strMessage + "elements nested more than " + std::to_string(kMaxReadDepth) + " deep";
     }
-    const char* pDescription = Describe(fault.code);
-    strMessage += pDescription != nullptr ? pDescription : "unknown error";
-    if (InTag(fault.code)) {
+    strMessage += kind.pDescription != nullptr ? kind.pDescription : "unknown error";
+    if (kind.start == zrFaultStart::kTag) {
         strMessage += "; the tag starts on line " + strStartLine;
     }
     return strMessage;
-}
-
-int zrXMLParser::Succeed() {
-    m_Fault.code = XmlError::None;
-    m_Fault.nSystemCode = 0;
-    m_Fault.nOffset = 0;
-    m_Fault.nLine = m_Fault.nColumn = m_Fault.nStartLine = 0;
-    m_Fault.strPath.clear();
-    m_Fault.strFound.clear();
-    m_Fault.strExpected.clear();
-    return 1;
-}
-
-int zrXMLParser::Fail(XmlError code, int nSystemCode, std::string_view path) {
-    Succeed();
-    m_Fault.code = code;
-    m_Fault.nSystemCode = nSystemCode;
-    CopyForMessage(m_Fault.strPath, path);
-    return 0;
-}
-
-namespace {
-
-// The 1-based line and column of the byte offset nOffset in text, the
-// column counted in the text's code units (bytes for UTF-8). A line ends at
-// LF, at CR LF and at a lone CR, as the reader normalises them.
-void LineAndColumn(std::string_view text, std::size_t nOffset, int& nLine, int& nColumn) {
-    const zrTextForm form = TextFormOf(text);
-    const std::size_t nUnit = UnitBytes(form);
-    const std::size_t nWhole = text.size() - text.size() % nUnit;
-    std::size_t nLines = 1;
-    std::size_t nLineStart = 0;
-    for (std::size_t p = 0; p < nOffset && p < nWhole; p += nUnit) {
-        const std::uint32_t c = UnitAt(text, form, p);
-        if (c == '\n' || (c == '\r' && (p + nUnit >= nWhole || UnitAt(text, form, p + nUnit) != '\n'))) {
-            ++nLines;
-            nLineStart = p + nUnit;
-        }
-    }
-    constexpr std::size_t kMax = 0x7fffffff;
-    nLine = static_cast<int>(std::min(nLines, kMax));
-    nColumn = static_cast<int>(std::min((nOffset - nLineStart) / nUnit + 1, kMax));
-}
-
-}  // namespace
-
-int zrXMLParser::FailRead(const zrReadFault& fault, std::string_view text, std::string_view path) {
-    Fail(fault.code, 0, path);
-    const bool bPlaced = fault.code == XmlError::MalformedEncoding ||
-                         (fault.code >= XmlError::UnclosedElement && fault.code <= XmlError::TooDeep);
-    if (!bPlaced) {
-        return 0;
-    }
-    m_Fault.nOffset = fault.nOffset;
-    LineAndColumn(text, fault.nOffset, m_Fault.nLine, m_Fault.nColumn);
-    const bool bOpenElement = fault.code == XmlError::MismatchedEndTag || fault.code == XmlError::UnclosedElement;
-    if (bOpenElement || InTag(fault.code)) {
-        int nStartColumn = 0;
-        LineAndColumn(text, fault.nStartOffset, m_Fault.nStartLine, nStartColumn);
-    }
-    if (bOpenElement) {
-        const std::string_view found = KeptName(fault.found);
-        const std::string_view expected = KeptName(fault.expected);
-        CopyForMessage(m_Fault.strFound, found);
-        CopyForMessage(m_Fault.strExpected, expected);
-        // Half a pair of names would make a wrong message; none makes a
-        // plainer one.
-        if (m_Fault.strFound.size() != found.size() || m_Fault.strExpected.size() != expected.size()) {
-            m_Fault.strFound.clear();
-            m_Fault.strExpected.clear();
-        }
-    }
-    return 0;
 }

@@ -1,5 +1,10 @@
-// The document: owns the root element, which is never replaced.
+// The document: owns the root element, which is never replaced; reads a text
+// into it and prints it. Its faults are kept in zrXMLParserFaults.cpp, its
+// files read and saved in zrXMLParserFiles.cpp.
 #include "document/XmlDocument.h"
+
+#include "xml/TextEncoding.h"
+#include "xml/XmlReader.h"
 
 // The version text is spelled from the public header's version macros, so
 // the two can't disagree.
@@ -19,6 +24,38 @@ KQ::iXmlElement* zrXMLParser::GetCreateRootElement(const std::string& strElement
     return &m_RootElement;
 }
 
+int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
+
+int zrXMLParser::Read(std::string_view text, std::string_view path) {
+    const std::uint64_t nPlaceBase = m_Places.Open(EncodingOf(text), path, m_Pool);
+    // A refused read, or one that runs out of memory, leaves no record.
+    struct DropUnlessKept {
+        zrReadPlaces& places;
+        std::uint64_t nBase;
+        bool bKept = false;
+        ~DropUnlessKept() {
+            if (!bKept) {
+                places.Drop(nBase);
+            }
+        }
+    } record{m_Places, nPlaceBase};
+    zrReadFault fault;
+    std::string strConverted;
+    if (ReadXmlText(text, nPlaceBase, m_Places.LinesOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
+        record.bKept = true;
+        return Succeed();
+    }
+    return FailRead(fault, text, path);
+}
+
+int zrXMLParser::GetXml(std::string& strXml) { return m_RootElement.GetElementDoc(strXml); }
+
+std::string zrXMLParser::GetXml() {
+    std::string strXml;
+    m_RootElement.GetElementDoc(strXml);
+    return strXml;
+}
+
 std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
     // Only the pool's records are read to tell whether pElement is one of its
     // elements; the root is none.
@@ -28,8 +65,8 @@ std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
     return static_cast<const zrXmlElement*>(pElement)->ReadPlace();
 }
 
-bool zrXMLParser::ElementPosition(const KQ::iXmlElement* pElement, zrElementPosition& position) const {
-    return m_Places.Find(PlaceOf(pElement), position);
+bool zrXMLParser::ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const {
+    return m_Places.Find(PlaceOf(pElement), location);
 }
 
 std::string zrXMLParser::ElementFileName(const KQ::iXmlElement* pElement) const {

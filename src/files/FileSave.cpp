@@ -20,6 +20,8 @@
 //   superuser may give a file away);
 // - a file that is a mount point of its own (a bind mount, as containers
 //   mount single files), which no rename may replace.
+#include "files/FileSave.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>

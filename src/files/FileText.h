@@ -1,4 +1,5 @@
-// The text of a file: read for LoadFromFile, written for SaveToFile.
+// The text of a file read for LoadFromFile, and the file calls that reading
+// and the save (FileSave.h) both go through.
 #ifndef ZR_FILETEXT_H
 #define ZR_FILETEXT_H
 
@@ -81,18 +82,5 @@ private:
     KQ::XmlError m_Code = KQ::XmlError::None;
     int m_nSystemCode = 0;
 };
-
-// Why a save failed: SaveNotOpened, SaveNotWritten or SaveNotClosed with the
-// system's errno, or None.
-struct zrSaveFault {
-    KQ::XmlError code = KQ::XmlError::None;
-    int nSystemCode = 0;
-};
-
-// Makes text the whole content of the file at strPath. An existing file is
-// replaced whole, by a new file written next to it and renamed over it, so
-// that a failure leaves it as it was; see FileSave.cpp for the cases that
-// are written in place.
-zrSaveFault SaveFileText(const std::string& strPath, std::string_view text);
 
 #endif

@@ -1,5 +1,7 @@
 // The child list of an element: attaching, removing, its descents, the search
 // that skips what can't be above a cursor, and the teardown.
+#include "tree/ChildList.h"
+
 #include <algorithm>
 #include <cassert>
 #include <climits>
@@ -7,13 +9,12 @@
 #include <memory>
 #include <new>
 
-#include "tree/ChildList.h"
 #include "tree/zrXmlElement.h"
 
 namespace {
 
-// Children a list can hold: a place is kept in 32 bits.
-constexpr std::size_t kMostPlaces = UINT32_MAX;
+// Children a list can hold: a slot is kept in 32 bits.
+constexpr std::size_t kMostSlots = UINT32_MAX;
 
 // Builds with debug checks hold a list to all its rules after a change where
 // that costs no more than the change: after a pass over the whole list, and
@@ -52,16 +53,16 @@ zrChildList::Entry zrChildList::Hole(int nPosition) {
     return reinterpret_cast<Entry>(nTag);  // NOLINT(performance-no-int-to-ptr)
 }
 
-int zrChildList::Position(std::size_t nPlace) const {
-    const Entry entry = Entries()[nPlace];
+int zrChildList::Position(std::size_t nSlot) const {
+    const Entry entry = Entries()[nSlot];
     if (IsHole(entry)) {
         return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry) >> 1));
     }
     return entry->m_nLengthIndex;
 }
 
-bool zrChildList::IsDescent(std::size_t nPlace) const {
-    return nPlace > 0 && nPlace < Places() && Position(nPlace) < Position(nPlace - 1);
+bool zrChildList::IsDescent(std::size_t nSlot) const {
+    return nSlot > 0 && nSlot < Slots() && Position(nSlot) < Position(nSlot - 1);
 }
 
 // The children of the block are destroyed or moved already.
@@ -73,28 +74,28 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * kEntryBytes);
 }
 
-// A full block is replaced by one a place larger while it is small, and by
-// one half as large again from four places on, so that a list filled by
+// A full block is replaced by one a slot larger while it is small, and by
+// one half as large again from four slots on, so that a list filled by
 // appends costs amortised constant time per child and a short one has no
 // room to spare.
 void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
-    const std::size_t nPlaces = Places();
+    const std::size_t nSlots = Slots();
     const std::size_t nCapacity = m_pBlock != nullptr ? m_pBlock->nCapacity : 0;
-    if (nMore <= nCapacity - nPlaces) {
+    if (nMore <= nCapacity - nSlots) {
         return;
     }
-    if (nMore > kMostPlaces - nPlaces) {
+    if (nMore > kMostSlots - nSlots) {
         throw std::bad_alloc();
     }
     const std::size_t nGrown = nCapacity < 4 ? nCapacity + 1 : nCapacity + nCapacity / 2;
-    const std::size_t nWanted = std::min(kMostPlaces, std::max(nPlaces + nMore, nGrown));
+    const std::size_t nWanted = std::min(kMostSlots, std::max(nSlots + nMore, nGrown));
     auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * kEntryBytes));
-    pBlock->nPlaces = static_cast<std::uint32_t>(nPlaces);
+    pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
     pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
     pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;
     pBlock->nDescents = 0;
     if (m_pBlock != nullptr) {
-        std::copy(Entries(), Entries() + nPlaces, reinterpret_cast<Entry*>(pBlock + 1));
+        std::copy(Entries(), Entries() + nSlots, reinterpret_cast<Entry*>(pBlock + 1));
         pBlock->nDescents = m_pBlock->nDescents;
         m_pBlock->nDescents = 0;
         FreeBlock(pool, m_pBlock);
@@ -120,13 +121,13 @@ void zrChildList::Release(zrPool& pool) noexcept {
     m_pBlock = nullptr;
     std::size_t nNext = 0;
     while (pCurrent != nullptr) {
-        while (nNext < pCurrent->nPlaces) {
+        while (nNext < pCurrent->nSlots) {
             const Entry child = reinterpret_cast<Entry*>(pCurrent + 1)[nNext++];
             if (IsHole(child)) {
                 continue;
             }
             Block* pChildren = child->m_vrChildElement.m_pBlock;
-            const bool bRest = nNext < pCurrent->nPlaces;
+            const bool bRest = nNext < pCurrent->nSlots;
             // Room is made first, so that the rest of the block is never lost
             // in a failed push.
             if (pChildren != nullptr && bRest && pending.size() == pending.capacity()) {
@@ -154,7 +155,7 @@ void zrChildList::Release(zrPool& pool) noexcept {
             pCurrent = pChildren;
             nNext = 0;
         }
-        if (nNext == pCurrent->nPlaces) {
+        if (nNext == pCurrent->nSlots) {
             FreeBlock(pool, pCurrent);
         }
         pCurrent = nullptr;
@@ -173,20 +174,20 @@ void zrChildList::Abandon(zrPool& pool) noexcept {
     }
 }
 
-std::size_t zrChildList::PlaceOf(const zrPool& pool, const iXmlElement* pElement) const {
+std::size_t zrChildList::SlotOf(const zrPool& pool, const iXmlElement* pElement) const {
     if (pElement == nullptr || !pool.HoldsElement(pElement)) {
         return npos;
     }
     const auto* pChild = static_cast<const zrXmlElement*>(pElement);
-    const std::size_t nPlace = pChild->m_nSlot;
-    return nPlace < Places() && Entries()[nPlace] == pChild ? nPlace : npos;
+    const std::size_t nSlot = pChild->m_nSlot;
+    return nSlot < Slots() && Entries()[nSlot] == pChild ? nSlot : npos;
 }
 
 // Of the children appended, only the first can have a lower position index
-// than the child in front of it, so the descents need one more place at most.
+// than the child in front of it, so the descents need one more slot at most.
 void zrChildList::Reserve(zrPool& pool, std::size_t nMore) {
     MakeRoom(pool, nMore);
-    if (nMore == 0 || Places() == 0 || Position(Places() - 1) <= static_cast<long long>(size()) + 1) {
+    if (nMore == 0 || Slots() == 0 || Position(Slots() - 1) <= static_cast<long long>(size()) + 1) {
         return;
     }
     ReserveGrowing(MakeDescents(pool), 1);
@@ -195,9 +196,9 @@ void zrChildList::Reserve(zrPool& pool, std::size_t nMore) {
 // The new child splits the pair of neighbours it goes between and forms a
 // pair with each of them. Memory is found first, so that a failure leaves the
 // descents as they were.
-zrChildList::Insertion zrChildList::PrepareInsertion(zrPool& pool, std::size_t nPlace, int nPosition) {
-    const Insertion insertion{nPlace > 0 && nPosition < Position(nPlace - 1),
-                              nPlace < Places() && Position(nPlace) < nPosition};
+zrChildList::Insertion zrChildList::PrepareInsertion(zrPool& pool, std::size_t nSlot, int nPosition) {
+    const Insertion insertion{nSlot > 0 && nPosition < Position(nSlot - 1),
+                              nSlot < Slots() && Position(nSlot) < nPosition};
     const std::size_t nMore = (insertion.bBefore ? 1 : 0) + (insertion.bAfter ? 1 : 0);
     if (nMore > 0) {
         ReserveGrowing(MakeDescents(pool), nMore);
@@ -205,62 +206,62 @@ zrChildList::Insertion zrChildList::PrepareInsertion(zrPool& pool, std::size_t n
     return insertion;
 }
 
-// The places from nPlace on have moved back by one.
-void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertion insertion) noexcept {
+// The slots from nSlot on have moved back by one.
+void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nSlot, Insertion insertion) noexcept {
     DescentList* pDescents = Descents(pool);
     if (pDescents == nullptr) {
         return;
     }
     DescentList& descents = *pDescents;
-    auto it = std::lower_bound(descents.begin(), descents.end(), nPlace);
-    if (it != descents.end() && *it == nPlace) {
+    auto it = std::lower_bound(descents.begin(), descents.end(), nSlot);
+    if (it != descents.end() && *it == nSlot) {
         it = descents.erase(it);
     }
     for (auto later = it; later != descents.end(); ++later) {
         ++*later;
     }
     if (insertion.bAfter) {
-        it = descents.insert(it, static_cast<std::uint32_t>(nPlace + 1));
+        it = descents.insert(it, static_cast<std::uint32_t>(nSlot + 1));
     }
     if (insertion.bBefore) {
-        descents.insert(it, static_cast<std::uint32_t>(nPlace));
+        descents.insert(it, static_cast<std::uint32_t>(nSlot));
     }
 }
 
-zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth) {
-    assert(nPlace <= Places());
+zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, int nDepth) {
+    assert(nSlot <= Slots());
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
-    const Insertion insertion = PrepareInsertion(pool, nPlace, nPosition);
+    const Insertion insertion = PrepareInsertion(pool, nSlot, nPosition);
     zrXmlElement& attached = *child.release();
     attached.m_nDepthIndex = nDepth;
     attached.m_nLengthIndex = nPosition;
-    attached.m_nSlot = static_cast<std::uint32_t>(nPlace);
+    attached.m_nSlot = static_cast<std::uint32_t>(nSlot);
     Entry* pEntries = Entries();
-    const std::size_t nPlaces = Places();
-    if (nPlace == nPlaces) {
-        pEntries[nPlaces] = &attached;
+    const std::size_t nSlots = Slots();
+    if (nSlot == nSlots) {
+        pEntries[nSlots] = &attached;
     } else {
-        std::copy_backward(pEntries + nPlace, pEntries + nPlaces, pEntries + nPlaces + 1);
-        pEntries[nPlace] = &attached;
-        for (std::size_t nMoved = nPlace + 1; nMoved <= nPlaces; ++nMoved) {
+        std::copy_backward(pEntries + nSlot, pEntries + nSlots, pEntries + nSlots + 1);
+        pEntries[nSlot] = &attached;
+        for (std::size_t nMoved = nSlot + 1; nMoved <= nSlots; ++nMoved) {
             if (!IsHole(pEntries[nMoved])) {
                 pEntries[nMoved]->m_nSlot = static_cast<std::uint32_t>(nMoved);
             }
         }
     }
-    ++m_pBlock->nPlaces;
-    NoteInsertion(pool, nPlace, insertion);
+    ++m_pBlock->nSlots;
+    NoteInsertion(pool, nSlot, insertion);
     CheckRules(*this, pool, false);
     return attached;
 }
 
 // An empty list takes over a staged block that was only appended to, at the
-// same depth: its children already have the indices and places that
+// same depth: its children already have the indices and slots that
 // appending them one by one would give.
 bool zrChildList::TakesOver(const zrChildList& staged, int nDepth) const {
-    return Places() == 0 && staged.m_pBlock != nullptr && staged.m_pBlock->nHoles == 0 &&
-           staged.m_pBlock->nDescents == 0 && staged.Places() > 0 && staged.Entries()[0]->m_nDepthIndex == nDepth;
+    return Slots() == 0 && staged.m_pBlock != nullptr && staged.m_pBlock->nHoles == 0 &&
+           staged.m_pBlock->nDescents == 0 && staged.Slots() > 0 && staged.Entries()[0]->m_nDepthIndex == nDepth;
 }
 
 void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth) {
@@ -280,29 +281,29 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
         return;
     }
     Entry* pStaged = staged.Entries();
-    for (std::size_t i = 0; i < staged.Places(); ++i) {
+    for (std::size_t i = 0; i < staged.Slots(); ++i) {
         if (!IsHole(pStaged[i])) {
-            Attach(pool, Places(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), nDepth);
+            Attach(pool, Slots(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), nDepth);
         }
     }
-    staged.m_pBlock->nPlaces = 0;
+    staged.m_pBlock->nSlots = 0;
     FreeBlock(pool, staged.m_pBlock);
     staged.m_pBlock = nullptr;
 }
 
 // A hole keeps the position index of the child, so the descents stay as they
-// are; only the last place can't be a hole, and taking places off the end
+// are; only the last slot can't be a hole, and taking slots off the end
 // takes their descents with them.
-void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
-    assert(nPlace < Places() && !IsHole(Entries()[nPlace]));
+void zrChildList::RemoveAt(zrPool& pool, std::size_t nSlot) noexcept {
+    assert(nSlot < Slots() && !IsHole(Entries()[nSlot]));
     Entry* pEntries = Entries();
     // The child dies once the list is whole again.
-    const zrOwnedElement removed(pEntries[nPlace], zrElementDeleter{&pool});
-    if (nPlace + 1 == Places()) {
-        --m_pBlock->nPlaces;
+    const zrOwnedElement removed(pEntries[nSlot], zrElementDeleter{&pool});
+    if (nSlot + 1 == Slots()) {
+        --m_pBlock->nSlots;
         DropTrailingHoles(pool);
     } else {
-        pEntries[nPlace] = Hole(removed->m_nLengthIndex);
+        pEntries[nSlot] = Hole(removed->m_nLengthIndex);
         ++m_pBlock->nHoles;
     }
     if (m_pBlock->nHoles > size()) {
@@ -313,12 +314,12 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nPlace) noexcept {
 
 void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
     Entry* pEntries = Entries();
-    while (m_pBlock->nPlaces > 0 && IsHole(pEntries[m_pBlock->nPlaces - 1])) {
-        --m_pBlock->nPlaces;
+    while (m_pBlock->nSlots > 0 && IsHole(pEntries[m_pBlock->nSlots - 1])) {
+        --m_pBlock->nSlots;
         --m_pBlock->nHoles;
     }
     if (DescentList* pDescents = Descents(pool)) {
-        while (!pDescents->empty() && pDescents->back() >= m_pBlock->nPlaces) {
+        while (!pDescents->empty() && pDescents->back() >= m_pBlock->nSlots) {
             pDescents->pop_back();
         }
     }
@@ -328,7 +329,7 @@ void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
 void zrChildList::SqueezeOutHoles(const zrPool& pool) noexcept {
     Entry* pEntries = Entries();
     std::size_t nTo = 0;
-    for (std::size_t nFrom = 0; nFrom < Places(); ++nFrom) {
+    for (std::size_t nFrom = 0; nFrom < Slots(); ++nFrom) {
         if (IsHole(pEntries[nFrom])) {
             continue;
         }
@@ -336,7 +337,7 @@ void zrChildList::SqueezeOutHoles(const zrPool& pool) noexcept {
         pEntries[nTo]->m_nSlot = static_cast<std::uint32_t>(nTo);
         ++nTo;
     }
-    m_pBlock->nPlaces = static_cast<std::uint32_t>(nTo);
+    m_pBlock->nSlots = static_cast<std::uint32_t>(nTo);
     m_pBlock->nHoles = 0;
     RecountDescents(pool);
     CheckRules(*this, pool, true);
@@ -350,8 +351,8 @@ bool zrChildList::RemoveNamed(zrPool& pool, const std::string& strName) noexcept
     }
     Entry* pEntries = Entries();
     bool bRemoved = false;
-    for (std::size_t nPlace = 0; nPlace < Places(); ++nPlace) {
-        Entry& entry = pEntries[nPlace];
+    for (std::size_t nSlot = 0; nSlot < Slots(); ++nSlot) {
+        Entry& entry = pEntries[nSlot];
         if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
             const zrOwnedElement removed(entry, zrElementDeleter{&pool});
             entry = Hole(removed->m_nLengthIndex);
@@ -372,9 +373,9 @@ void zrChildList::RecountDescents(const zrPool& pool) noexcept {
     }
     DescentList& descents = *pDescents;
     descents.clear();
-    for (std::size_t nPlace = 1; nPlace < Places(); ++nPlace) {
-        if (IsDescent(nPlace)) {
-            descents.push_back(static_cast<std::uint32_t>(nPlace));
+    for (std::size_t nSlot = 1; nSlot < Slots(); ++nSlot) {
+        if (IsDescent(nSlot)) {
+            descents.push_back(static_cast<std::uint32_t>(nSlot));
         }
     }
 }
@@ -384,19 +385,19 @@ void zrChildList::RecountDescents(const zrPool& pool) noexcept {
 // not above the bound holds no candidate; in any other, the children from the
 // first one above the bound on all are, so only their names are compared.
 // That first one is where the indices would put it if they went up by one per
-// place, as they do in a list that was only appended to, when its neighbours
+// slot, as they do in a list that was only appended to, when its neighbours
 // confirm it, and is found by bisection otherwise.
 zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, const std::string& strName) const {
     if (nBound >= INT_MAX) {
         return nullptr;
     }
-    const std::size_t nPlaces = Places();
-    const auto above = [&](std::size_t nPlace) { return Position(nPlace) > nBound; };
+    const std::size_t nSlots = Slots();
+    const auto above = [&](std::size_t nSlot) { return Position(nSlot) > nBound; };
     const DescentList* pDescents = Descents(pool);
     const std::size_t nDescents = pDescents != nullptr ? pDescents->size() : 0;
     std::size_t nStart = 0;
-    for (std::size_t nDescent = 0; nStart < nPlaces; ++nDescent) {
-        const std::size_t nEnd = nDescent < nDescents ? (*pDescents)[nDescent] : nPlaces;
+    for (std::size_t nDescent = 0; nStart < nSlots; ++nDescent) {
+        const std::size_t nEnd = nDescent < nDescents ? (*pDescents)[nDescent] : nSlots;
         if (above(nEnd - 1)) {
             const std::int64_t nSteps = nBound - Position(nStart) + 1;
             std::size_t nFrom = nStart;
@@ -417,13 +418,13 @@ zrXmlElement* zrChildList::FirstAbove(const zrPool& pool, std::int64_t nBound, c
                     nFrom = nLow;
                 }
             }
-            for (std::size_t nPlace = nFrom; nPlace < nEnd; ++nPlace) {
-                const Entry entry = Entries()[nPlace];
+            for (std::size_t nSlot = nFrom; nSlot < nEnd; ++nSlot) {
+                const Entry entry = Entries()[nSlot];
                 if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
                     // A walk asks for the child behind next: its memory is
                     // on the way while the host works on this one.
-                    if (nPlace + 1 < nPlaces && !IsHole(Entries()[nPlace + 1])) {
-                        __builtin_prefetch(Entries()[nPlace + 1]);
+                    if (nSlot + 1 < nSlots && !IsHole(Entries()[nSlot + 1])) {
+                        __builtin_prefetch(Entries()[nSlot + 1]);
                     }
                     return entry;
                 }
@@ -444,25 +445,25 @@ zrXmlElement* zrChildList::FirstNamed(const std::string& strName) const {
 }
 
 bool zrChildList::Consistent(const zrPool& pool) const {
-    const std::size_t nPlaces = Places();
+    const std::size_t nSlots = Slots();
     std::size_t nHoles = 0;
-    for (std::size_t nPlace = 0; nPlace < nPlaces; ++nPlace) {
-        const Entry entry = Entries()[nPlace];
+    for (std::size_t nSlot = 0; nSlot < nSlots; ++nSlot) {
+        const Entry entry = Entries()[nSlot];
         if (IsHole(entry)) {
             ++nHoles;
-        } else if (entry->m_nSlot != nPlace) {
+        } else if (entry->m_nSlot != nSlot) {
             return false;
         }
     }
-    if (nPlaces > 0 && (nHoles != m_pBlock->nHoles || IsHole(Entries()[nPlaces - 1]) || nHoles > size())) {
+    if (nSlots > 0 && (nHoles != m_pBlock->nHoles || IsHole(Entries()[nSlots - 1]) || nHoles > size())) {
         return false;
     }
     const DescentList* pDescents = Descents(pool);
     const std::size_t nDescents = pDescents != nullptr ? pDescents->size() : 0;
     std::size_t nNext = 0;
-    for (std::size_t nPlace = 1; nPlace < nPlaces; ++nPlace) {
-        if (IsDescent(nPlace)) {
-            if (nNext == nDescents || (*pDescents)[nNext] != nPlace) {
+    for (std::size_t nSlot = 1; nSlot < nSlots; ++nSlot) {
+        if (IsDescent(nSlot)) {
+            if (nNext == nDescents || (*pDescents)[nNext] != nSlot) {
                 return false;
             }
             ++nNext;

@@ -26,19 +26,19 @@ using zrOwnedElement = std::unique_ptr<zrXmlElement, zrElementDeleter>;
 
 // The children of one element in document order, in a block of the
 // document's pool. Every edit of a child list goes through this class, which
-// also keeps the list's descents: a descent is a list place whose child has a
+// also keeps the list's descents: a descent is a list slot whose child has a
 // lower position index than the child before it. Between two descents the
 // position indices never decrease, so a search can skip the children that
 // can't be above its cursor. For example, children whose position indices read
 //     1 2 5 3 4
 // (four appended, then one inserted in front of the third) have one descent,
-// at the place of the 3. A list that was only appended to, or read, has none.
+// at the slot of the 3. A list that was only appended to, or read, has none.
 //
-// A child removed by pointer leaves a hole: its place keeps the child's
+// A child removed by pointer leaves a hole: its slot keeps the child's
 // position index for the descents and the searches, and every reader of the
 // list passes over it. Removing is then constant time, wherever the child
 // stands; the holes are squeezed out once they outnumber the children, and the
-// last place always holds a child.
+// last slot always holds a child.
 class zrChildList {
     // Each entry owns its element, or is a hole.
     using Entry = zrXmlElement*;
@@ -86,26 +86,26 @@ public:
     zrChildList(const zrChildList&) = delete;
     zrChildList& operator=(const zrChildList&) = delete;
 
-    std::size_t size() const { return m_pBlock != nullptr ? m_pBlock->nPlaces - m_pBlock->nHoles : 0; }
+    std::size_t size() const { return m_pBlock != nullptr ? m_pBlock->nSlots - m_pBlock->nHoles : 0; }
     bool empty() const { return size() == 0; }
-    iterator begin() const { return iterator(Entries(), Entries() + Places()); }
-    iterator end() const { return iterator(Entries() + Places(), Entries() + Places()); }
+    iterator begin() const { return iterator(Entries(), Entries() + Slots()); }
+    iterator end() const { return iterator(Entries() + Slots(), Entries() + Slots()); }
 
-    // The list place of the child pElement, compared by identity: the pool
+    // The list slot of the child pElement, compared by identity: the pool
     // tells whether pElement is one of its live elements before the element
-    // is read for its place. npos when it is not a child of this list.
-    std::size_t PlaceOf(const zrPool& pool, const iXmlElement* pElement) const;
-    // The place behind the last child, where an append attaches.
-    std::size_t EndPlace() const { return Places(); }
+    // is read for its slot. npos when it is not a child of this list.
+    std::size_t SlotOf(const zrPool& pool, const iXmlElement* pElement) const;
+    // The slot behind the last child, where an append attaches.
+    std::size_t EndSlot() const { return Slots(); }
 
     // Makes room so that attaching nMore children at the end can't fail.
     void Reserve(zrPool& pool, std::size_t nMore);
-    // Puts the child in front of nPlace (EndPlace() appends), gives it the
+    // Puts the child in front of nSlot (EndSlot() appends), gives it the
     // depth index and, as its position index, the number of children now.
     // If it throws, the list is as it was.
-    zrXmlElement& Attach(zrPool& pool, std::size_t nPlace, zrOwnedElement child, int nDepth);
-    // Destroys the child at nPlace with its subtree.
-    void RemoveAt(zrPool& pool, std::size_t nPlace) noexcept;
+    zrXmlElement& Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, int nDepth);
+    // Destroys the child at nSlot with its subtree.
+    void RemoveAt(zrPool& pool, std::size_t nSlot) noexcept;
     // Destroys every child of that name; false when there was none.
     bool RemoveNamed(zrPool& pool, const std::string& strName) noexcept;
     // Makes room so that AppendAll of staged can't fail.
@@ -126,24 +126,24 @@ public:
     zrXmlElement* FirstAbove(const zrPool& pool, std::int64_t nBound, const std::string& strName) const;
     zrXmlElement* FirstNamed(const std::string& strName) const;
 
-    // Whether the list keeps its rules: the descents are exactly the places
+    // Whether the list keeps its rules: the descents are exactly the slots
     // where the position indices descend, holes included; the holes are
-    // counted and never outnumber the children; the last place holds a
-    // child; every child knows its place. For the tests to check after every
+    // counted and never outnumber the children; the last slot holds a
+    // child; every child knows its slot. For the tests to check after every
     // step.
     bool Consistent(const zrPool& pool) const;
 
 private:
     using DescentList = std::vector<std::uint32_t>;
     struct Block {
-        std::uint32_t nPlaces;
+        std::uint32_t nSlots;
         std::uint32_t nCapacity;
         std::uint32_t nHoles;
         // The pool's handle of the descents in increasing order, a list made
         // for the first one; 0 before.
         std::uint32_t nDescents;
     };
-    // What an insertion at a place changes in the descents.
+    // What an insertion at a slot changes in the descents.
     struct Insertion {
         bool bBefore;  // the new child is a descent
         bool bAfter;   // the child behind it is
@@ -154,16 +154,16 @@ private:
     static bool IsHole(Entry entry) { return (reinterpret_cast<std::uintptr_t>(entry) & 1) != 0; }
     static Entry Hole(int nPosition);
 
-    std::size_t Places() const { return m_pBlock != nullptr ? m_pBlock->nPlaces : 0; }
+    std::size_t Slots() const { return m_pBlock != nullptr ? m_pBlock->nSlots : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
     bool TakesOver(const zrChildList& staged, int nDepth) const;
     DescentList* Descents(const zrPool& pool) const;
     DescentList& MakeDescents(zrPool& pool);
-    int Position(std::size_t nPlace) const;
-    bool IsDescent(std::size_t nPlace) const;
+    int Position(std::size_t nSlot) const;
+    bool IsDescent(std::size_t nSlot) const;
     void MakeRoom(zrPool& pool, std::size_t nMore);
-    Insertion PrepareInsertion(zrPool& pool, std::size_t nPlace, int nPosition);
-    void NoteInsertion(const zrPool& pool, std::size_t nPlace, Insertion insertion) noexcept;
+    Insertion PrepareInsertion(zrPool& pool, std::size_t nSlot, int nPosition);
+    void NoteInsertion(const zrPool& pool, std::size_t nSlot, Insertion insertion) noexcept;
     void DropTrailingHoles(const zrPool& pool) noexcept;
     void SqueezeOutHoles(const zrPool& pool) noexcept;
     void RecountDescents(const zrPool& pool) noexcept;

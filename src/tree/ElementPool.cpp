@@ -2,6 +2,8 @@
 // on a free list, and the part of a chunk not handed out yet, are poisoned for
 // AddressSanitizer and described to valgrind as freed memory of a memory pool,
 // so that both report any use of them as they would for the heap.
+#include "tree/ElementPool.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -21,8 +23,6 @@
 #if defined(KQ_XMLPARSER_VALGRIND)
 #include <valgrind/memcheck.h>
 #endif
-
-#include "tree/ElementPool.h"
 
 namespace {
 

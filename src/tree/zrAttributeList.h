@@ -37,7 +37,7 @@ public:
     const zrAttributeRecord* begin() const { return Records(); }
     const zrAttributeRecord* end() const { return Records() + size(); }
 
-    // The place of the first record of that name; npos when there is none.
+    // The index of the first record of that name; npos when there is none.
     std::size_t Find(const std::string& strName) const;
 
     // Makes room so that appending nMore records can't fail.

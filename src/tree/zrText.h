@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tree/ElementPool.h"
+#include "values/zrXmlValue.h"
 
 // One text as a word: 0 for the empty text; a text of up to seven bytes is
 // kept in the word itself, its length and tags in the low byte and its bytes
@@ -81,17 +82,8 @@ private:
     std::uintptr_t m_nWord = 0;
 };
 
-// The same for a name of the tree, whose view up to its first zero byte is
-// compared with the host's zero-terminated name.
-inline bool NameMatch(const zrText& name, const std::string& strName) {
-    const char* pName = strName.c_str();
-    for (const char c : name.CView()) {
-        if (*pName != c) {
-            return false;
-        }
-        ++pName;
-    }
-    return *pName == '\0';
-}
+// A name of the tree against a host's name: NameMatch on its view up to its
+// first zero byte.
+inline bool NameMatch(const zrText& name, const std::string& strName) { return NameMatch(name.CView(), strName); }
 
 #endif

@@ -1,12 +1,13 @@
 // The element node: construction, its own name and value, the building calls
 // of the reader, and the two primitives through which every child enters a
 // child list.
+#include "tree/zrXmlElement.h"
+
 #include <climits>
 #include <cstdint>
 #include <new>
 
 #include "tree/SearchCursors.h"
-#include "tree/zrXmlElement.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
 // kept aside, and the rest fills 72 bytes: 64 and the place it was read from.
@@ -97,14 +98,14 @@ int zrXmlElement::SetElementValue(const std::string& ElementValue) {
 // The date/time form keeps the text, as zrXmlValue's setter does.
 int zrXmlElement::SetElementValue(const SYSTEMTIME&) { return 1; }
 
-// Like the value's own numeric setters, this one catches a failure to render
-// the number or to find memory for its text, and keeps the old text.
+// A number that gives no text keeps the old text (zrHostText's rule), and so
+// does a failure to find memory for the new one.
 template <class T>
 void zrXmlElement::SetNumberValue(const T& ElementValue) noexcept {
     try {
-        zrXmlValue rendered;
-        if (rendered.SetXmlValue(ElementValue) != 0) {
-            m_ElementValue.Assign(*m_pPool, rendered.Text(), false);
+        const zrHostText text(ElementValue);
+        if (text.HasText()) {
+            m_ElementValue.Assign(*m_pPool, text.View(), false);
         }
     } catch (const std::bad_alloc&) {
     }
@@ -129,11 +130,11 @@ ZR_VALUE_FORMS(ZR_DEFINE_OWN_VALUE_READ)
 #undef ZR_DEFINE_OWN_VALUE_READ
 
 zrXmlElement& zrXmlElement::AddElement(zrOwnedElement setChildElement) {
-    return InsertElement(m_vrChildElement.EndPlace(), std::move(setChildElement));
+    return InsertElement(m_vrChildElement.EndSlot(), std::move(setChildElement));
 }
 
-zrXmlElement& zrXmlElement::InsertElement(std::size_t nPlace, zrOwnedElement setChildElement) {
-    return m_vrChildElement.Attach(*m_pPool, nPlace, std::move(setChildElement), m_nDepthIndex + 1);
+zrXmlElement& zrXmlElement::InsertElement(std::size_t nSlot, zrOwnedElement setChildElement) {
+    return m_vrChildElement.Attach(*m_pPool, nSlot, std::move(setChildElement), m_nDepthIndex + 1);
 }
 
 // depth × 1000000 + position, computed in 64 bits. Past the 32-bit range

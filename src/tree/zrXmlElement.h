@@ -18,6 +18,14 @@
 
 struct zrSearchCursors;
 
+// The members are defined in the files named after the element, by area:
+// zrXmlElement.cpp (construction, teardown, the own name and value, the
+// reader's building calls, attachment, the global index),
+// zrXmlElementCreation.cpp, zrXmlElementSearch.cpp,
+// zrXmlElementReadsRemoval.cpp and zrXmlElementAttributes.cpp. One member
+// lives above the tree: GetElementDoc, the printing of a subtree, is an
+// operation of the interface, so it is the element's, while printing is the
+// XML text's concern; it is defined with the printer, in xml/XmlWriter.cpp.
 class zrXmlElement : public KQ::iXmlElement {
 public:
     // A staged element, for the reader: it belongs to no document until
@@ -95,10 +103,10 @@ public:
     // (zrPlaceWord), or zrPlaceWord::kNoPlace.
     // The element is counted as a use of its read's record until it is
     // destroyed; it is given a place once, while it is read.
-    void SetReadPlace(std::uint64_t nPlace) noexcept {
-        m_nReadPlace = nPlace;
-        if (nPlace != zrPlaceWord::kNoPlace) {
-            m_pPool->Use(zrPlaceWord::NumberOf(nPlace));
+    void SetReadPlace(std::uint64_t nSlot) noexcept {
+        m_nReadPlace = nSlot;
+        if (nSlot != zrPlaceWord::kNoPlace) {
+            m_pPool->Use(zrPlaceWord::NumberOf(nSlot));
         }
     }
     std::uint64_t ReadPlace() const { return m_nReadPlace; }
@@ -123,7 +131,7 @@ private:
     // whose cursors the caller resets once nothing can fail any more.
     zrXmlElement* FindOffspringElement(int& GlobalIndex, const std::string& strElementName);
     zrXmlElement& AddElement(zrOwnedElement setChildElement);
-    zrXmlElement& InsertElement(std::size_t nPlace, zrOwnedElement setChildElement);
+    zrXmlElement& InsertElement(std::size_t nSlot, zrOwnedElement setChildElement);
     int GetGlobalIndex() const;
 
     // A fresh element of this element's document, not attached yet.
@@ -146,24 +154,22 @@ private:
     void SetNumberValue(const T& ElementValue) noexcept;
     void ResetCursors();
 
-    // The members keep the data model's names; the comments say what each
-    // holds now.
+    // The members keep the data model's names.
     // The position index: the parent's number of children once this element
     // was attached; 1 for the root.
     int m_nLengthIndex = 1;
     // The depth: 1 for the root, one more for each level below it.
     int m_nDepthIndex = 1;
-    // The name: a zrText in the document's pool, no longer a std::string.
+    // The name, a text in the document's pool.
     zrText m_strElementName;
-    // The children, in a block of the pool: no longer a vector of shared
-    // pointers.
+    // The children, each owned by its entry, in a block of the pool.
     zrChildList m_vrChildElement;
-    // The attributes, in a block of the pool: no longer a vector.
+    // The attribute records in their order, in a block of the pool.
     zrAttributeList m_vrAttribute;
-    // The own value's text: a zrText in the pool, no longer a zrXmlValue.
+    // The own value's text, in the pool.
     zrText m_ElementValue;
     zrPool* m_pPool = nullptr;
-    std::uint32_t m_nSlot = 0;    // the place in the parent's child list
+    std::uint32_t m_nSlot = 0;    // the slot in the parent's child list
     std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
     std::uint64_t m_nReadPlace = 0;
 };

@@ -1,6 +1,6 @@
 // The attribute record's setters. A record is a name and a value, neither
 // checked nor escaped; the element's attribute operations that find and edit
-// records are in ElementAttributes.cpp.
+// records are in tree/zrXmlElementAttributes.cpp.
 #include "values/zrAttribute.h"
 
 int zrAttribute::SetAttributeName(std::string strName) {

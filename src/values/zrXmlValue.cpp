@@ -2,10 +2,11 @@
 // converted from it, or into it, at the moment of the call (NumberText.cpp
 // does the conversions). The date/time form carries no data: setting it
 // keeps the text and reading it gives all zeros.
+#include "values/zrXmlValue.h"
+
 #include <exception>
 
 #include "values/NumberText.h"
-#include "values/zrXmlValue.h"
 
 int zrXmlValue::SetXmlValue(const std::string& Value) {
     m_strTextValue = Value;
@@ -25,36 +26,15 @@ int zrXmlValue::SetXmlValue(const T& Value) {
 
 int zrXmlValue::SetXmlValue(const SYSTEMTIME&) { return 1; }
 
-namespace {
-
-// The text converted to the form T: itself, its number, or no date/time.
-template <class T>
-T TextAs(const std::string& strText) {
-    return TextToNumber<T>(strText);
-}
-
-template <>
-std::string TextAs<std::string>(const std::string& strText) {
-    return strText;
-}
-
-template <>
-SYSTEMTIME TextAs<SYSTEMTIME>(const std::string&) {
-    return SYSTEMTIME();
-}
-
-}  // namespace
-
 // Defines zrXmlValue::GetXmlValueString, zrXmlValue::GetXmlValueInt,
 // zrXmlValue::GetXmlValueDWORD, zrXmlValue::GetXmlValueFloat,
 // zrXmlValue::GetXmlValueDouble, zrXmlValue::GetXmlValueULONGLONG,
 // zrXmlValue::GetXmlValueTIME.
 #define ZR_DEFINE_VALUE_READ(Type, Word) \
-    Type zrXmlValue::GetXmlValue##Word() const { return TextAs<Type>(m_strTextValue); }
+    Type zrXmlValue::GetXmlValue##Word() const { return TextAs##Word(m_strTextValue); }
 ZR_VALUE_FORMS(ZR_DEFINE_VALUE_READ)
 #undef ZR_DEFINE_VALUE_READ
 
-// A text of the tree is read as a value holding it is read.
 std::string TextAsString(std::string_view text) { return std::string(text); }
 // Defines TextAsInt, TextAsDWORD, TextAsFloat, TextAsDouble and
 // TextAsULONGLONG.

@@ -34,17 +34,25 @@ constexpr bool kIsNumberForm = ZR_NUMBER_FORMS(ZR_IS_FORM_TYPE) false;
 #undef ZR_IS_FORM_TYPE
 
 // Two names match when they are equal as zero-terminated byte strings: the
-// bytes after an embedded zero byte are neither compared nor printed. No copy
-// is made, and the comparison stops at the first byte that differs; names are
-// short, so it is written out here rather than called.
-inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
-    const char* pLeft = strLeft.c_str();
-    const char* pRight = strRight.c_str();
-    while (*pLeft == *pRight && *pLeft != '\0') {
-        ++pLeft;
-        ++pRight;
+// bytes after an embedded zero byte are neither compared nor printed. name is
+// a name up to its first zero byte (a text of the tree gives its CView),
+// strName a host's name. No copy is made, and the comparison stops at the
+// first byte that differs; names are short, so it is written out here rather
+// than called. Every lookup by name comes here.
+inline bool NameMatch(std::string_view name, const std::string& strName) {
+    const char* pName = strName.c_str();
+    for (const char c : name) {
+        if (*pName != c) {
+            return false;
+        }
+        ++pName;
     }
-    return *pLeft == *pRight;
+    return *pName == '\0';
+}
+
+// Two host names (a search's stored name and the one asked for).
+inline bool NameMatch(const std::string& strLeft, const std::string& strRight) {
+    return NameMatch(std::string_view(strLeft.c_str()), strRight);
 }
 
 // One value, held as text; the typed forms are converted on every call.
@@ -79,26 +87,34 @@ private:
     std::string m_strTextValue;
 };
 
-// How a value the host passes is stored: the text itself, the number
-// rendered (empty when rendering fails, as zrXmlValue's constructor leaves
-// it), or nothing for the date/time form. For the length of one call.
+// A value the host passes, as the text it is stored as: the text itself or
+// the number rendered. The one rule for a value that gives no text (a number
+// whose rendering fails, and the date/time form, which carries no data):
+// what it is stored into keeps the text it had, which for a new element or
+// attribute is the empty text. For the length of one call.
 class zrHostText {
 public:
-    explicit zrHostText(const std::string& Value) : m_View(Value) {}
+    explicit zrHostText(const std::string& Value) : m_bText(true), m_View(Value) {}
     template <class T, class = typename std::enable_if<kIsNumberForm<T>>::type>
-    explicit zrHostText(const T& Value) : m_Rendered(Value), m_View(m_Rendered.Text()) {}
+    explicit zrHostText(const T& Value) {
+        m_bText = m_Rendered.SetXmlValue(Value) != 0;
+        m_View = m_Rendered.Text();
+    }
     explicit zrHostText(const SYSTEMTIME&) {}
     zrHostText(const zrHostText&) = delete;
     zrHostText& operator=(const zrHostText&) = delete;
 
+    // False when the value gives no text; View() is then empty.
+    bool HasText() const { return m_bText; }
     std::string_view View() const { return m_View; }
 
 private:
     zrXmlValue m_Rendered;
+    bool m_bText = false;
     std::string_view m_View;
 };
 
-// The typed reads of a text of the tree, as zrXmlValue reads its own:
+// The typed reads of a text, of the tree's or of a zrXmlValue's:
 // TextAsString, TextAsInt, TextAsDWORD, TextAsFloat, TextAsDouble,
 // TextAsULONGLONG, TextAsTIME.
 #define ZR_DECLARE_TEXT_READ(Type, Word) Type TextAs##Word(std::string_view text);

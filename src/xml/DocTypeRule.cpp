@@ -8,17 +8,6 @@
 
 namespace {
 
-bool StartsWith(const char* p, const char* pEnd, std::string_view prefix) {
-    return static_cast<std::size_t>(pEnd - p) >= prefix.size() && std::memcmp(p, prefix.data(), prefix.size()) == 0;
-}
-
-const char* SkipSpace(const char* p, const char* pEnd) {
-    while (p < pEnd && Is(*p, kSpace)) {
-        ++p;
-    }
-    return p;
-}
-
 // Past the name at p, or null when no name starts there.
 const char* SkipName(const char* p, const char* pEnd) {
     if (p == pEnd || !Is(*p, kNameStart)) {
@@ -178,16 +167,16 @@ const char* zrDocTypeRule::Find(Search& search, const char* p) {
     return pAt;
 }
 
-bool zrDocTypeRule::Visit(const char* p, Place place) {
+bool zrDocTypeRule::Visit(const char* p, ReadState state) {
     Reach(p);
     if (!m_bRemember) {
         return true;
     }
     unsigned char& visited = m_Visited[static_cast<std::size_t>(p - m_pBegin)];
-    if ((visited & place) != 0) {
+    if ((visited & state) != 0) {
         return false;
     }
-    visited |= place;
+    visited |= state;
     return true;
 }
 

@@ -25,12 +25,12 @@
 // comment), so that every declaration reads on to the end of the text again.
 // From the first declaration that starts inside what the one before it read,
 // the rule remembers what it found: where each search found its marker, or
-// found none, and which places of a subset it has read and in which state.
-// A later declaration whose reading reaches such a place is read from there
+// found none, and which bytes of a subset it has read and in which state.
+// A later declaration whose reading reaches such a byte is read from there
 // as the earlier one was, and that one had no grammar's end (a declaration
-// that has one is never read into again), so it has none either. Every place
+// that has one is never read into again), so it has none either. Every byte
 // of a subset is then read once, each search reads the bytes of a long gap
-// once and a short gap at most once for each place read, and all the
+// once and a short gap at most once for each byte read, and all the
 // declarations of a text cost time linear in it.
 class zrDocTypeRule {
 public:
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    // The first place at or after a position where a marker starts: a
+    // The first byte at or after a given one where a marker starts: a
     // string, or any one of a set of bytes. Once it is remembering, each
     // answer is kept as a gap in which the marker does not start, so that
     // no byte is searched twice whatever order the questions come in (but
@@ -67,14 +67,14 @@ private:
 
         std::string_view m_Marker;
         bool m_bAnyOf;
-        // Keyed by the place where the marker starts (the text's end for
-        // none), the first place from which it is known to be the next one.
+        // Keyed by the byte where the marker starts (the text's end for
+        // none), the first byte from which it is known to be the next one.
         std::map<const char*, const char*> m_Gaps;
         std::size_t m_nSearched = 0;
     };
 
-    // The places of a subset where a reading stood, in one of two states.
-    enum Place : unsigned char { kBetweenItems = 1, kInDeclaration = 2 };
+    // The states in which a reading of a subset stands at a byte.
+    enum ReadState : unsigned char { kBetweenItems = 1, kInDeclaration = 2 };
 
     const char* Read(const char* p);
     const char* Literal(const char* p);
@@ -82,7 +82,7 @@ private:
     const char* MarkupDeclaration(const char* p);
     const char* Find(Search& search, const char* p);
     // False when a reading stood at p in the same state before.
-    bool Visit(const char* p, Place place);
+    bool Visit(const char* p, ReadState state);
     void Reach(const char* p);
 
     const char* const m_pBegin;
@@ -96,7 +96,7 @@ private:
     // The declaration read last, and the furthest byte its reading looked at.
     const char* m_pLast = nullptr;
     const char* m_pReach = nullptr;
-    // One entry per byte of the text once remembering, the Place bits of the
+    // One entry per byte of the text once remembering, the ReadState bits of the
     // states in which a reading stood there.
     std::vector<unsigned char> m_Visited;
 };

@@ -1,7 +1,7 @@
-// The records of the reads of a document, for the positions of its elements.
+// The records of the reads of a document, for the locations of its elements.
 // A read marks where the lines of its text end, 64 bytes at a time, as the
-// reader goes; the first position asked for lists the line starts from the
-// marks, and every position is then found by a binary search, without
+// reader goes; the first location asked for lists the line starts from the
+// marks, and every location is then found by a binary search, without
 // looking at the text again.
 #include "xml/ReadPlaces.h"
 
@@ -16,9 +16,9 @@
 namespace {
 
 // The line ends of the 64-byte blocks [pFirst, pFirst + 64 * nBlocks) of a
-// text that ends at pEnd, one bit a byte, appended to lineEnds: every LF,
-// and every CR that no LF follows. CRs are rare, so they are looked for once
-// for a whole block. In two versions, for SSE2, which every x86-64 has, and
+// text that ends at pEnd, one bit a byte, appended to lineEnds: EndsLine for
+// 64 bytes at once, every LF and every CR that no LF follows. CRs are rare,
+// so they are looked for once for a whole block. In two versions, for SSE2, which every x86-64 has, and
 // AVX2, which takes half the steps.
 void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::vector<std::uint64_t>& lineEnds) {
     const __m128i lf = _mm_set1_epi8('\n');
@@ -72,10 +72,8 @@ void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, cons
     (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, lineEnds);
 }
 
-namespace {}  // namespace
-
-// One bit a byte: a line ends at LF, at CR LF (on the LF) and at a lone CR,
-// as the reader normalises them. No branch depends on where the lines end,
+// One bit a byte, by EndsLine: the whole blocks through MarkLineEndBlocks,
+// the text's last part byte by byte. No branch depends on where the lines end,
 // so a text of short lines costs no more than one of long ones.
 void zrLineMarker::MarkAhead(std::size_t nOffset) {
     const char* const pBegin = m_Text.data();
@@ -90,7 +88,8 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
     if (nTo == n && m_nMarked < n) {
         std::uint64_t nEnds = 0;
         for (std::size_t i = m_nMarked; i < n; ++i) {
-            if (pBegin[i] == '\n' || (pBegin[i] == '\r' && (i + 1 == n || pBegin[i + 1] != '\n'))) {
+            if (EndsLine(static_cast<unsigned char>(pBegin[i]),
+                         i + 1 == n ? 0 : static_cast<unsigned char>(pBegin[i + 1]))) {
                 nEnds |= std::uint64_t(1) << (i - m_nMarked);
             }
         }
@@ -101,7 +100,7 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
 
 zrReadPlaces::~zrReadPlaces() = default;
 
-std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, zrPool& pool) {
+std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path, zrPool& pool) {
     if (m_nRecords >= m_nNextLook) {
         LetGoUnused(pool);
         // A look goes over every number ever handed out: the next one waits
@@ -113,7 +112,7 @@ std::uint64_t zrReadPlaces::Open(zrTextForm form, std::string_view path, zrPool&
     }
     auto pRecord = std::make_unique<Record>();
     pRecord->strPath.assign(path);
-    pRecord->lines.nUnitBytes = UnitBytes(form);
+    pRecord->lines.nUnitBytes = UnitBytes(encoding);
     const std::size_t nNumber = m_FreeNumbers.empty() ? m_Records.size() + 1 : m_FreeNumbers.back();
     pool.MakeUseCount(nNumber);
     if (!m_FreeNumbers.empty()) {
@@ -158,7 +157,7 @@ const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
     return m_Records[(nPlace >> kOffsetBits) - 1].get();
 }
 
-// The marks become the list of line starts when the first position of the
+// The marks become the list of line starts when the first location of the
 // read is asked for; a host that asks none never pays for it.
 void zrReadLines::ListLineStarts() {
     if (!lineStarts.empty()) {
@@ -178,16 +177,16 @@ void zrReadLines::ListLineStarts() {
     std::vector<std::uint64_t>().swap(lineEnds);
 }
 
-void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextForm form) {
+void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextEncoding encoding) {
     ListLineStarts();
     // Line starts follow a line end, so each is a character's first byte.
-    zrOriginalOffsets original(utf8, form);
+    zrOriginalOffsets original(utf8, encoding);
     for (std::uint64_t& nStart : lineStarts) {
         nStart = original.At(static_cast<std::size_t>(nStart));
     }
 }
 
-bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const {
+bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementLocation& location) const {
     const Record* pRecord = RecordOf(nPlace);
     if (pRecord == nullptr) {
         return false;
@@ -198,9 +197,9 @@ bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementPosition& position) const
     const auto pLine = std::upper_bound(lines.lineStarts.begin(), lines.lineStarts.end(), nOffset) - 1;
     const auto nLine = static_cast<std::uint64_t>(pLine - lines.lineStarts.begin()) + 1;
     const std::uint64_t nColumn = (nOffset - *pLine) / lines.nUnitBytes + 1;
-    position.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
-    position.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
-    position.nOffset = nOffset;
+    location.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
+    location.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
+    location.nOffset = nOffset;
     return true;
 }
 

@@ -16,13 +16,20 @@
 
 class zrPool;
 
-// An element's position: the line and the column (in the text's code units)
+// An element's location: the line and the column (in the text's code units)
 // of its start tag's '<', both from 1, and its byte offset from 0.
-struct zrElementPosition {
+struct zrElementLocation {
     int nLine = 0;
     int nColumn = 0;
     unsigned long long nOffset = 0;
 };
+
+// Whether a line ends at the code unit c, followed by nNext (0 past the
+// text's end): at LF, at CR LF (on the LF) and at a lone CR. It is the one
+// rule of lines: the line and column of a fault count by it, and the marks
+// below (64 bytes at a time) are tested against it. The value decoder folds
+// line ends by a rule of its own (LF CR is one LF there, two lines here).
+constexpr bool EndsLine(std::uint32_t c, std::uint32_t nNext) { return c == '\n' || (c == '\r' && nNext != '\n'); }
 
 // Appends the line ends of the 64-byte blocks [pFirst, pFirst + 64 *
 // nBlocks) of a text that ends at pEnd to lineEnds, one bit a byte, through
@@ -31,8 +38,8 @@ void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, cons
                        std::vector<std::uint64_t>& lineEnds);
 
 // The lines of the text of one read. Their ends are marked while the text is
-// read, one bit a byte of its UTF-8 form, and listed as line starts when a
-// position of the read is first asked for; a UTF-16 or UTF-32 text's are
+// read, one bit a byte of it in UTF-8, and listed as line starts when a
+// location of the read is first asked for; a UTF-16 or UTF-32 text's are
 // listed as soon as it has been read, in its own offsets, while its
 // conversion is still at hand.
 struct zrReadLines {
@@ -45,9 +52,9 @@ struct zrReadLines {
     // Lists the line starts from the marks, once. Throws only on lack of
     // memory, and then lists nothing.
     void ListLineStarts();
-    // The same for the conversion utf8 of a text of the form given, the
+    // The same for the conversion utf8 of a text in the encoding given, the
     // starts told in the offsets of that text.
-    void ListOriginalLineStarts(std::string_view utf8, zrTextForm form);
+    void ListOriginalLineStarts(std::string_view utf8, zrTextEncoding encoding);
 };
 
 // Marks the line ends of a UTF-8 text as the reader goes through it, just
@@ -85,7 +92,7 @@ private:
     std::size_t m_nMarked = 0;  // a multiple of 64, or the text's size
 };
 
-// The place words' encoding (kNoPlace, NumberOf) is zrPlaceWord's.
+// The place words' layout (kNoPlace, NumberOf) is zrPlaceWord's.
 class zrReadPlaces : public zrPlaceWord {
 public:
     zrReadPlaces() = default;
@@ -93,7 +100,7 @@ public:
     zrReadPlaces& operator=(const zrReadPlaces&) = delete;
     ~zrReadPlaces();
 
-    // Opens the record of a read of a text in the form given from the file
+    // Opens the record of a read of a text in the encoding given from the file
     // at path, empty for Parser, and returns the base that the element
     // places of this read start from; kNoPlace when no number is left, and
     // the read then records none. The elements of pool count their uses of
@@ -102,7 +109,7 @@ public:
     // removing again and again keeps the memory flat and each read pays a
     // constant share of the look. Throws only on lack of memory, and then
     // changes nothing.
-    std::uint64_t Open(zrTextForm form, std::string_view path, zrPool& pool);
+    std::uint64_t Open(zrTextEncoding encoding, std::string_view path, zrPool& pool);
     // Drops the record just opened: its read was refused, and its elements
     // are gone.
     void Drop(std::uint64_t nBase) noexcept;
@@ -115,9 +122,9 @@ public:
         return nBase == kNoPlace || nOffset > kMostOffset ? kNoPlace : nBase | nOffset;
     }
 
-    // The position of the element at nPlace, and the path of its file; false
-    // for kNoPlace. The first position of a read may throw std::bad_alloc.
-    bool Find(std::uint64_t nPlace, zrElementPosition& position) const;
+    // The location of the element at nPlace, and the path of its file; false
+    // for kNoPlace. The first location of a read may throw std::bad_alloc.
+    bool Find(std::uint64_t nPlace, zrElementLocation& location) const;
     const std::string* PathOf(std::uint64_t nPlace) const;
 
     // The records kept, for the tests.

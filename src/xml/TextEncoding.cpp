@@ -5,25 +5,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include "xml/XmlChars.h"
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII runs are read as little-endian words");
 
 namespace {
 
-constexpr bool IsUtf16(zrTextForm form) { return form == zrTextForm::Utf16LE || form == zrTextForm::Utf16BE; }
+constexpr bool IsUtf16(zrTextEncoding encoding) {
+    return encoding == zrTextEncoding::Utf16LE || encoding == zrTextEncoding::Utf16BE;
+}
 
-template <zrTextForm Form>
+template <zrTextEncoding Encoding>
 std::uint32_t Unit(const unsigned char* p) {
-    switch (Form) {
-        case zrTextForm::Utf16LE: return p[0] | std::uint32_t(p[1]) << 8;
-        case zrTextForm::Utf16BE: return std::uint32_t(p[0]) << 8 | p[1];
-        case zrTextForm::Utf32LE:
+    switch (Encoding) {
+        case zrTextEncoding::Utf16LE: return p[0] | std::uint32_t(p[1]) << 8;
+        case zrTextEncoding::Utf16BE: return std::uint32_t(p[0]) << 8 | p[1];
+        case zrTextEncoding::Utf32LE:
             return p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
         default: return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
     }
 }
 
 // Writes the UTF-8 sequence of nCode, a scalar value, at pOut; returns the
-// position after it.
+// byte after it.
 char* PutUtf8(std::uint32_t nCode, char* pOut) {
     if (nCode < 0x80) {
         *pOut++ = static_cast<char>(nCode);
@@ -48,17 +52,18 @@ constexpr bool IsLowSurrogate(std::uint32_t n) { return n >= 0xDC00 && n <= 0xDF
 
 // Converts [p, p + nBytes) into pOut, which has room for the longest result;
 // returns the end of the output, or null with nBadOffset set.
-template <zrTextForm Form>
+template <zrTextEncoding Encoding>
 char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut, std::size_t& nBadOffset) {
-    constexpr std::size_t kUnit = IsUtf16(Form) ? 2 : 4;
+    constexpr std::size_t kUnit = IsUtf16(Encoding) ? 2 : 4;
     const unsigned char* p = pBegin;
     const unsigned char* const pWholeEnd = pBegin + (nBytes - nBytes % kUnit);
     while (p < pWholeEnd) {
-        if constexpr (IsUtf16(Form)) {
+        if constexpr (IsUtf16(Encoding)) {
             // Four units below 0x80: their high bytes are zero and their low
             // bytes below 0x80.
-            constexpr std::uint64_t kNotAscii = Form == zrTextForm::Utf16LE ? 0xFF80FF80FF80FF80u : 0x80FF80FF80FF80FFu;
-            constexpr int kLowShift = Form == zrTextForm::Utf16LE ? 0 : 8;
+            constexpr std::uint64_t kNotAscii =
+                Encoding == zrTextEncoding::Utf16LE ? 0xFF80FF80FF80FF80u : 0x80FF80FF80FF80FFu;
+            constexpr int kLowShift = Encoding == zrTextEncoding::Utf16LE ? 0 : 8;
             while (pWholeEnd - p >= 8) {
                 std::uint64_t nWord;
                 std::memcpy(&nWord, p, 8);
@@ -75,13 +80,13 @@ char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut,
             if (p == pWholeEnd) {
                 break;
             }
-            std::uint32_t nCode = Unit<Form>(p);
+            std::uint32_t nCode = Unit<Encoding>(p);
             if (IsHighSurrogate(nCode)) {
-                if (pWholeEnd - p < 4 || !IsLowSurrogate(Unit<Form>(p + 2))) {
+                if (pWholeEnd - p < 4 || !IsLowSurrogate(Unit<Encoding>(p + 2))) {
                     nBadOffset = static_cast<std::size_t>(p - pBegin);
                     return nullptr;
                 }
-                nCode = 0x10000 + ((nCode - 0xD800) << 10) + (Unit<Form>(p + 2) - 0xDC00);
+                nCode = 0x10000 + ((nCode - 0xD800) << 10) + (Unit<Encoding>(p + 2) - 0xDC00);
                 p += 2;
             } else if (IsLowSurrogate(nCode)) {
                 nBadOffset = static_cast<std::size_t>(p - pBegin);
@@ -89,7 +94,7 @@ char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut,
             }
             pOut = PutUtf8(nCode, pOut);
         } else {
-            const std::uint32_t nCode = Unit<Form>(p);
+            const std::uint32_t nCode = Unit<Encoding>(p);
             if (nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF)) {
                 nBadOffset = static_cast<std::size_t>(p - pBegin);
                 return nullptr;
@@ -107,51 +112,63 @@ char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut,
 
 }  // namespace
 
-zrTextForm TextFormOf(std::string_view text) {
-    const auto StartsWith = [text](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
+zrTextEncoding EncodingOf(std::string_view text) {
+    const auto StartsWith = [text](std::string_view mark) {
+        return ::StartsWith(text.data(), text.data() + text.size(), mark);
+    };
     // FF FE 00 00 is taken as UTF-32: as UTF-16 it would start with U+0000.
     if (StartsWith(std::string_view("\x00\x00\xFE\xFF", 4))) {
-        return zrTextForm::Utf32BE;
+        return zrTextEncoding::Utf32BE;
     }
     if (StartsWith(std::string_view("\xFF\xFE\x00\x00", 4))) {
-        return zrTextForm::Utf32LE;
+        return zrTextEncoding::Utf32LE;
     }
     if (StartsWith("\xFE\xFF")) {
-        return zrTextForm::Utf16BE;
+        return zrTextEncoding::Utf16BE;
     }
     if (StartsWith("\xFF\xFE")) {
-        return zrTextForm::Utf16LE;
+        return zrTextEncoding::Utf16LE;
     }
-    return zrTextForm::Utf8;
+    return zrTextEncoding::Utf8;
 }
 
-std::size_t UnitBytes(zrTextForm form) { return form == zrTextForm::Utf8 ? 1 : IsUtf16(form) ? 2 : 4; }
+std::size_t UnitBytes(zrTextEncoding encoding) {
+    return encoding == zrTextEncoding::Utf8 ? 1 : IsUtf16(encoding) ? 2 : 4;
+}
 
-std::uint32_t UnitAt(std::string_view text, zrTextForm form, std::size_t nOffset) {
+std::uint32_t UnitAt(std::string_view text, zrTextEncoding encoding, std::size_t nOffset) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + nOffset;
-    switch (form) {
-        case zrTextForm::Utf8: return *p;
-        case zrTextForm::Utf16LE: return Unit<zrTextForm::Utf16LE>(p);
-        case zrTextForm::Utf16BE: return Unit<zrTextForm::Utf16BE>(p);
-        case zrTextForm::Utf32LE: return Unit<zrTextForm::Utf32LE>(p);
-        default: return Unit<zrTextForm::Utf32BE>(p);
+    switch (encoding) {
+        case zrTextEncoding::Utf8: return *p;
+        case zrTextEncoding::Utf16LE: return Unit<zrTextEncoding::Utf16LE>(p);
+        case zrTextEncoding::Utf16BE: return Unit<zrTextEncoding::Utf16BE>(p);
+        case zrTextEncoding::Utf32LE: return Unit<zrTextEncoding::Utf32LE>(p);
+        default: return Unit<zrTextEncoding::Utf32BE>(p);
     }
 }
 
-bool ConvertToUtf8(std::string_view text, zrTextForm form, std::string& strUtf8, std::size_t& nBadOffset) {
+bool ConvertToUtf8(std::string_view text, zrTextEncoding encoding, std::string& strUtf8, std::size_t& nBadOffset) {
     // A UTF-16 unit gives at most three bytes (a pair of two gives four), a
     // UTF-32 unit at most four.
-    const std::size_t nMost = IsUtf16(form) ? text.size() / 2 * 3 : text.size();
+    const std::size_t nMost = IsUtf16(encoding) ? text.size() / 2 * 3 : text.size();
     std::string strOut(nMost, '\0');
     const auto* pText = reinterpret_cast<const unsigned char*>(text.data());
     char* const pOut = &strOut[0];
     char* pEnd = nullptr;
-    switch (form) {
-        case zrTextForm::Utf16LE: pEnd = Convert<zrTextForm::Utf16LE>(pText, text.size(), pOut, nBadOffset); break;
-        case zrTextForm::Utf16BE: pEnd = Convert<zrTextForm::Utf16BE>(pText, text.size(), pOut, nBadOffset); break;
-        case zrTextForm::Utf32LE: pEnd = Convert<zrTextForm::Utf32LE>(pText, text.size(), pOut, nBadOffset); break;
-        case zrTextForm::Utf32BE: pEnd = Convert<zrTextForm::Utf32BE>(pText, text.size(), pOut, nBadOffset); break;
-        case zrTextForm::Utf8: break;
+    switch (encoding) {
+        case zrTextEncoding::Utf16LE:
+            pEnd = Convert<zrTextEncoding::Utf16LE>(pText, text.size(), pOut, nBadOffset);
+            break;
+        case zrTextEncoding::Utf16BE:
+            pEnd = Convert<zrTextEncoding::Utf16BE>(pText, text.size(), pOut, nBadOffset);
+            break;
+        case zrTextEncoding::Utf32LE:
+            pEnd = Convert<zrTextEncoding::Utf32LE>(pText, text.size(), pOut, nBadOffset);
+            break;
+        case zrTextEncoding::Utf32BE:
+            pEnd = Convert<zrTextEncoding::Utf32BE>(pText, text.size(), pOut, nBadOffset);
+            break;
+        case zrTextEncoding::Utf8: break;
     }
     if (pEnd == nullptr) {
         return false;

@@ -27,8 +27,6 @@
 // reading costs time linear in the text whatever it holds.
 #include "xml/XmlReader.h"
 
-#include "xml/TextEncoding.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -38,8 +36,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/XmlDocument.h"
 #include "xml/DocTypeRule.h"
+#include "xml/TextEncoding.h"
 #include "xml/XmlChars.h"
 
 using KQ::XmlError;
@@ -126,14 +124,14 @@ private:
             }
         }
         // tinyxml2 decodes in place and, for an '&' that starts nothing,
-        // moves its write position on without writing: the byte left there
+        // moves its write pointer on without writing: the byte left there
         // is the one the undecoded text had at that offset of the value.
         strOut.push_back(begin[strOut.size()]);
         return p + 1;
     }
 
     // The reference at p ("&#" and at least one more byte): on success its
-    // UTF-8 bytes are appended and the position after its ';' returned;
+    // UTF-8 bytes are appended and the byte after its ';' returned;
     // null when tinyxml2 would not take it as a reference.
     //
     // tinyxml2 looks for the first ';' after "&#" anywhere in the rest of
@@ -177,8 +175,8 @@ private:
     };
 
     // Both readings of the digits in front of pSemicolon, as tinyxml2
-    // computes them: a 32-bit place value that wraps, times the digit in
-    // 32 bits, summed in 64 bits.
+    // computes them: a 32-bit digit weight (1, 10, 100 ...) that wraps, times
+    // the digit in 32 bits, summed in 64 bits.
     void WalkBack(const char* pSemicolon) {
         if (m_pDigitsFor == pSemicolon) {
             return;
@@ -251,21 +249,21 @@ private:
 
 class Reader {
 public:
-    // nPlaceBase is the read's record of places (zrReadPlaces); form is the
+    // nPlaceBase is the read's record of places (zrReadPlaces); encoding is the
     // original's encoding when text is its conversion to UTF-8.
-    Reader(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& target,
-           zrReadFault& fault)
+    Reader(std::string_view text, zrTextEncoding encoding, std::uint64_t nPlaceBase, zrReadLines* pLines,
+           zrXmlElement& target, zrReadFault& fault)
         : m_pBegin(text.data()),
           m_pEnd(text.data() + text.size()),
           m_Fault(fault),
           m_nPlaceBase(nPlaceBase),
-          m_Original(text, form),
-          m_bConverted(form != zrTextForm::Utf8),
+          m_Original(text, encoding),
+          m_bConverted(encoding != zrTextEncoding::Utf8),
           m_LineMarker(text, pLines) {
         m_Staged.StageFor(target);
     }
 
-    // 1 with the staged element ready (bTop tells whether there was a top
+    // 1 with the staged element ready (HasTop tells whether there was a top
     // element to merge), 0 with the fault recorded.
     int Read() {
         const char* p = m_pBegin;
@@ -310,19 +308,11 @@ private:
         const char* pValueEnd;
     };
 
-    const char* SkipSpace(const char* p) const {
-        while (p < m_pEnd && Is(*p, kSpace)) {
-            ++p;
-        }
-        return p;
-    }
+    // XmlChars.h's steps, bounded by the text's end.
+    const char* SkipSpace(const char* p) const { return ::SkipSpace(p, m_pEnd); }
+    bool StartsWith(const char* p, std::string_view prefix) const { return ::StartsWith(p, m_pEnd, prefix); }
 
-    bool StartsWith(const char* p, std::string_view prefix) const {
-        return static_cast<std::size_t>(m_pEnd - p) >= prefix.size() &&
-               std::memcmp(p, prefix.data(), prefix.size()) == 0;
-    }
-
-    // The first place at or after p where marker starts, or null.
+    // The first byte at or after p where marker starts, or null.
     const char* Find(const char* p, std::string_view marker) const {
         const std::string_view rest(p, static_cast<std::size_t>(m_pEnd - p));
         const std::size_t n = rest.find(marker);
@@ -526,7 +516,7 @@ private:
         return nullptr;
     }
 
-    // Attributes up to '>' or "/>" into m_Attributes; returns the position
+    // Attributes up to '>' or "/>" into m_Attributes; returns the byte
     // after the tag, or null with the fault recorded.
     const char* ReadAttributes(const char* p, bool& bEmpty) {
         m_Attributes.clear();
@@ -725,22 +715,22 @@ private:
     ValueDecoder m_Decoder;
 };
 
-// Reads a UTF-8 text up to its first zero byte; form is the encoding of the
+// Reads a UTF-8 text up to its first zero byte; encoding is the encoding of the
 // text it was converted from.
-int ReadUtf8(std::string_view text, zrTextForm form, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
-             zrReadFault& fault) {
+int ReadUtf8(std::string_view text, zrTextEncoding encoding, std::uint64_t nPlaceBase, zrReadLines* pLines,
+             zrXmlElement& root, zrReadFault& fault) {
     // An empty view may have no bytes at all to point at.
     static constexpr char kNoText[] = "";
     const std::string_view read =
         text.empty() ? std::string_view(kNoText) : text.substr(0, std::min(text.find('\0'), text.size()));
-    Reader reader(read, form, nPlaceBase, pLines, root, fault);
+    Reader reader(read, encoding, nPlaceBase, pLines, root, fault);
     if (reader.Read() == 0) {
         return 0;
     }
     // Listed before anything is merged, so that running out of memory
     // leaves the tree as it was.
-    if (pLines != nullptr && form != zrTextForm::Utf8) {
-        pLines->ListOriginalLineStarts(read, form);
+    if (pLines != nullptr && encoding != zrTextEncoding::Utf8) {
+        pLines->ListOriginalLineStarts(read, encoding);
     }
     if (reader.HasTop()) {
         root.MergeRead(std::move(reader.Staged()), reader.TopHasValue());
@@ -761,46 +751,22 @@ std::size_t ReadNameHash(std::string_view name) {
 int ReadXmlText(std::string_view text, std::uint64_t nPlaceBase, zrReadLines* pLines, zrXmlElement& root,
                 zrReadFault& fault, std::string& strConverted) {
     fault = zrReadFault();
-    const zrTextForm form = TextFormOf(text);
-    if (form == zrTextForm::Utf8) {
-        return ReadUtf8(text, form, nPlaceBase, pLines, root, fault);
+    const zrTextEncoding encoding = EncodingOf(text);
+    if (encoding == zrTextEncoding::Utf8) {
+        return ReadUtf8(text, encoding, nPlaceBase, pLines, root, fault);
     }
     std::size_t nBadOffset = 0;
-    if (!ConvertToUtf8(text, form, strConverted, nBadOffset)) {
+    if (!ConvertToUtf8(text, encoding, strConverted, nBadOffset)) {
         fault.code = XmlError::MalformedEncoding;
         fault.nOffset = nBadOffset;
         return 0;
     }
-    if (ReadUtf8(strConverted, form, nPlaceBase, pLines, root, fault) == 1) {
+    if (ReadUtf8(strConverted, encoding, nPlaceBase, pLines, root, fault) == 1) {
         return 1;
     }
     // The fault's names stay views of the converted text; its offsets are
     // told in the original's bytes.
-    fault.nOffset = OriginalOffset(strConverted, form, fault.nOffset);
-    fault.nStartOffset = OriginalOffset(strConverted, form, fault.nStartOffset);
+    fault.nOffset = OriginalOffset(strConverted, encoding, fault.nOffset);
+    fault.nStartOffset = OriginalOffset(strConverted, encoding, fault.nStartOffset);
     return 0;
-}
-
-int zrXMLParser::Parser(const std::string& strXml) { return Read(strXml, std::string_view()); }
-
-int zrXMLParser::Read(std::string_view text, std::string_view path) {
-    const std::uint64_t nPlaceBase = m_Places.Open(TextFormOf(text), path, m_Pool);
-    // A refused read, or one that runs out of memory, leaves no record.
-    struct DropUnlessKept {
-        zrReadPlaces& places;
-        std::uint64_t nBase;
-        bool bKept = false;
-        ~DropUnlessKept() {
-            if (!bKept) {
-                places.Drop(nBase);
-            }
-        }
-    } record{m_Places, nPlaceBase};
-    zrReadFault fault;
-    std::string strConverted;
-    if (ReadXmlText(text, nPlaceBase, m_Places.LinesOf(nPlaceBase), m_RootElement, fault, strConverted) == 1) {
-        record.bKept = true;
-        return Succeed();
-    }
-    return FailRead(fault, text, path);
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/XmlFaults.h"
+#include "KQ_XMLParser.h"
 #include "tree/zrXmlElement.h"
 #include "xml/ReadPlaces.h"
 
@@ -19,6 +19,19 @@
 // same limit keeps every text that read before reading, and none that was
 // refused.
 constexpr std::size_t kMaxReadDepth = 98;
+
+// Where a reader stopped in a refused text: the kind of fault, its byte
+// offset, and nStartOffset: for a mismatched end tag or an unclosed element
+// the offset of the open element's start tag (and the names, found, for a
+// mismatched end tag, and expected), for a fault inside a tag the offset of
+// the tag's '<'. Lines are counted from these only when the text is refused.
+struct zrReadFault {
+    KQ::XmlError code = KQ::XmlError::None;
+    std::size_t nOffset = 0;
+    std::size_t nStartOffset = 0;
+    std::string_view found;
+    std::string_view expected;
+};
 
 // Reads text and merges its first top-level element into root. 1 on
 // success, the tree then merged; 0 when the text is refused, with fault

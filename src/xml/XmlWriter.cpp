@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "document/XmlDocument.h"
 #include "tree/zrXmlElement.h"
 
 namespace {
@@ -278,12 +277,4 @@ int zrXmlElement::GetElementDoc(std::string& strXml) {
     XmlTextWriter(strText).Print(*this);
     strXml.swap(strText);
     return 1;
-}
-
-int zrXMLParser::GetXml(std::string& strXml) { return m_RootElement.GetElementDoc(strXml); }
-
-std::string zrXMLParser::GetXml() {
-    std::string strXml;
-    m_RootElement.GetElementDoc(strXml);
-    return strXml;
 }

@@ -1,16 +1,15 @@
-// The attribute operations of an element: an ordered list of records whose
-// names need not be unique; every lookup takes the first match.
+// An element's attribute list: an ordered list of records whose names need
+// not be unique; every lookup takes the first match.
+#include "tree/zrAttributeList.h"
+
 #include <algorithm>
 #include <cassert>
 #include <climits>
 #include <new>
 
-#include "tree/zrAttributeList.h"
-#include "tree/zrXmlElement.h"
-
 namespace {
 
-// Records a list can hold: a place is kept in 32 bits.
+// Records a list can hold: an index is kept in 32 bits.
 constexpr std::size_t kMostRecords = UINT32_MAX;
 
 }  // namespace
@@ -46,7 +45,7 @@ void zrAttributeList::MoveToFront() noexcept {
 }
 
 // When the end of the block is reached, the records move to its front if at
-// least as many places are free there as records stand in it, and to a block
+// least as many slots are free there as records stand in it, and to a block
 // a step larger otherwise; either way appends cost amortised constant time.
 void zrAttributeList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nSize = size();
@@ -139,33 +138,3 @@ void zrAttributeList::Release(zrPool& pool) noexcept {
     pool.Release(m_pBlock, BlockBytes(Step()));
     m_pBlock = nullptr;
 }
-
-const zrAttributeRecord* zrXmlElement::FindAttribute(const std::string& strAttributeName) const {
-    const std::size_t i = m_vrAttribute.Find(strAttributeName);
-    return i == zrAttributeList::npos ? nullptr : &m_vrAttribute[i];
-}
-
-int zrXmlElement::RemoveAttribute(const std::string& strAttributeName) {
-    const std::size_t i = m_vrAttribute.Find(strAttributeName);
-    if (i == zrAttributeList::npos) {
-        return 0;
-    }
-    m_vrAttribute.RemoveAt(*m_pPool, i);
-    return 1;
-}
-
-// Defines AddAttribute with a value in each of the seven forms and
-// GetAttributeString, GetAttributeInt, GetAttributeDWORD, GetAttributeFloat,
-// GetAttributeDouble, GetAttributeULONGLONG, GetAttributeTIME.
-// A missing attribute reads as the empty text converted to the form.
-#define ZR_DEFINE_ATTRIBUTE_FORM(Type, Word)                                                          \
-    int zrXmlElement::AddAttribute(const std::string& strAttributeName, const Type& AttributeValue) { \
-        m_vrAttribute.Append(*m_pPool, strAttributeName, zrHostText(AttributeValue).View());          \
-        return 1;                                                                                     \
-    }                                                                                                 \
-    Type zrXmlElement::GetAttribute##Word(const std::string& strAttributeName) {                      \
-        const zrAttributeRecord* pFound = FindAttribute(strAttributeName);                            \
-        return TextAs##Word(pFound != nullptr ? pFound->value.View() : std::string_view());           \
-    }
-ZR_VALUE_FORMS(ZR_DEFINE_ATTRIBUTE_FORM)
-#undef ZR_DEFINE_ATTRIBUTE_FORM

@@ -18,10 +18,10 @@ int zrXmlElement::RemoveChildElement(const std::string& strElementName) {
 }
 
 int zrXmlElement::RemoveChildElement(iXmlElement* pXmlElement) {
-    const std::size_t nPlace = m_vrChildElement.PlaceOf(*m_pPool, pXmlElement);
-    if (nPlace == zrChildList::npos) {
+    const std::size_t nSlot = m_vrChildElement.SlotOf(*m_pPool, pXmlElement);
+    if (nSlot == zrChildList::npos) {
         return 0;
     }
-    m_vrChildElement.RemoveAt(*m_pPool, nPlace);
+    m_vrChildElement.RemoveAt(*m_pPool, nSlot);
     return 1;
 }

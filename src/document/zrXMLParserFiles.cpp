@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/XmlDocument.h"
+#include "files/FileSave.h"
 #include "files/FileText.h"
 
 namespace {

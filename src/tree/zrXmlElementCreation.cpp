@@ -9,13 +9,13 @@ iXmlElement* zrXmlElement::AddChild(const std::string& strElementName, std::stri
 // After at the end.
 iXmlElement* zrXmlElement::InsertChild(const std::string& strElementName, std::string_view value, iXmlElement* pElement,
                                        bool bAfter) {
-    std::size_t nPlace = m_vrChildElement.PlaceOf(*m_pPool, pElement);
-    if (nPlace == zrChildList::npos) {
-        nPlace = bAfter ? m_vrChildElement.EndPlace() : 0;
+    std::size_t nSlot = m_vrChildElement.SlotOf(*m_pPool, pElement);
+    if (nSlot == zrChildList::npos) {
+        nSlot = bAfter ? m_vrChildElement.EndSlot() : 0;
     } else if (bAfter) {
-        ++nPlace;
+        ++nSlot;
     }
-    return &InsertElement(nPlace, NewElement(strElementName, value));
+    return &InsertElement(nSlot, NewElement(strElementName, value));
 }
 
 iXmlElement* zrXmlElement::AddChildElement(const std::string& strElementName) { return AddChild(strElementName, {}); }

@@ -1,4 +1,4 @@
-// The stateful searches. A cursor holds the index of the last hit, not a place
+// The stateful searches. A cursor holds the index of the last hit, not a slot
 // in the list: a child qualifies only when its index is above the cursor.
 //
 // The cursors and names live in a side record that an element gets with its
