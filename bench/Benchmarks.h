@@ -22,6 +22,7 @@ void RegisterNumberBenchmarks();
 void RegisterHostileBenchmarks();
 void RegisterWalkBenchmarks();
 void RegisterRealFileBenchmarks();
+void RegisterPathBenchmarks();
 
 }  // namespace bench
 

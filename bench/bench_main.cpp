@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     bench::RegisterHostileBenchmarks();
     bench::RegisterWalkBenchmarks();
     bench::RegisterRealFileBenchmarks();
+    bench::RegisterPathBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -115,7 +115,7 @@ def print_tables(context, results):
     inputs = []
     for name in results:
         op, inp, _ = name.split("/")
-        if op.startswith("hostile_") or op.startswith("merge"):
+        if op.startswith(("hostile_", "merge", "path_")):
             continue
         if inp not in inputs:
             inputs.append(inp)
@@ -329,6 +329,26 @@ def print_tables(context, results):
                       f"| {target} |")
 
     print_hostile(results, time)
+    print_paths(results)
+
+
+def print_paths(results):
+    """Location paths: ours against pugixml's XPath with the same path."""
+    rows = sorted({name.split("/")[0][len("path_all_"):] for name in results if name.startswith("path_all_")})
+    if not rows:
+        return
+    print("\n| Path on records_10MB | Call | ours | pugixml | ratio | target ≤ 1.0× |")
+    print("|---|---|---|---|---|---|")
+    for row in rows:
+        for op, call in (("path_first", "FindElementByPath / select_node"),
+                         ("path_all", "FindElementsByPath / select_nodes")):
+            ours = results.get(f"{op}_{row}/records_10MB/ours")
+            peer = results.get(f"{op}_{row}/records_10MB/pugixml")
+            if not ours or not peer:
+                continue
+            ratio = nanoseconds(ours) / nanoseconds(peer)
+            print(f"| {row} | {call} | {show_time(nanoseconds(ours))} | {show_time(nanoseconds(peer))} | "
+                  f"{ratio:.2f}× | {verdict(ratio <= 1.0)} |")
 
 
 def print_hostile(results, time):

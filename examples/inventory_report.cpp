@@ -3,7 +3,11 @@
 // discontinued items, and writes the updated document.
 //
 //   inventory_report [--output FILE] [INVENTORY.xml]
+//   inventory_report --find PATH [INVENTORY.xml]
 //
+// With --find it only lists the elements that the location path PATH selects
+// (such as "//item[@category='electrical']"): the name, line and value of
+// each, then how many; a malformed path is refused with exit status 2.
 // Without an input the bundled sample is read; without --output the result
 // goes to inventory-report.xml in the current folder. The input is never
 // overwritten, and an output that can't be saved for a reason that shows
@@ -30,11 +34,32 @@ constexpr const char* kDefaultOutput = "inventory-report.xml";
 struct Options {
     std::string input = KQ_INVENTORY_SAMPLE;
     std::string output = kDefaultOutput;
+    std::string find;
+    bool bFind = false;
 };
 
 int Usage(const char* program) {
-    std::cerr << "usage: " << program << " [--output FILE] [INVENTORY.xml]\n";
+    std::cerr << "usage: " << program << " [--output FILE] [INVENTORY.xml]\n"
+              << "       " << program << " --find PATH [INVENTORY.xml]\n";
     return 2;
+}
+
+// The text without the white space around it.
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Lists what path selects: the name, the line and the own value of each.
+void ListMatches(KQ::KQ_GXMLParser& document, const std::string& path) {
+    std::vector<KQ::iXmlElement*> matches;
+    const int count = document.FindElementsByPath(path, matches);
+    for (KQ::iXmlElement* element : matches) {
+        std::cout << element->GetElementName() << ", line " << document.GetElementLine(element) << ": '"
+                  << Trimmed(element->GetElementString()) << "'\n";
+    }
+    std::cout << count << (count == 1 ? " element" : " elements") << "\n";
 }
 
 int Misuse(const char* program, const std::string& problem) {
@@ -187,6 +212,10 @@ int main(int argc, char** argv) {
         if (arg == "--output" || arg == "-o") {
             if (++i == argc) return Misuse(argv[0], arg + " needs a file name");
             options.output = argv[i];
+        } else if (arg == "--find") {
+            if (++i == argc) return Misuse(argv[0], arg + " needs a path");
+            options.find = argv[i];
+            options.bFind = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage(argv[0]);
             return 0;
@@ -199,13 +228,18 @@ int main(int argc, char** argv) {
             return Misuse(argv[0], "a second input '" + arg + "'");
         }
     }
-    if (SameFile(options.input, options.output)) {
+    std::string pathFault;
+    if (options.bFind && !KQ::KQ_GXMLParser::CheckPath(options.find, pathFault)) {
+        std::cerr << "inventory_report: the path '" << options.find << "': " << pathFault << "\n";
+        return 2;
+    }
+    if (!options.bFind && SameFile(options.input, options.output)) {
         std::cerr << "inventory_report: refusing to write the report over its input " << options.input << "\n";
         return 2;
     }
     // Checked before the work, so that no report is made and printed that
     // can't be kept.
-    const std::string outputFault = OutputFault(options.output);
+    const std::string outputFault = options.bFind ? std::string() : OutputFault(options.output);
     if (!outputFault.empty()) {
         return SaveFailed(options.output, outputFault);
     }
@@ -216,6 +250,10 @@ int main(int argc, char** argv) {
     if (!document.LoadFromFile(options.input)) {
         std::cerr << "inventory_report: " << document.GetErrorMessage() << "\n";
         return 1;
+    }
+    if (options.bFind) {
+        ListMatches(document, options.find);
+        return 0;
     }
     KQ::iXmlElement* root = document.GetRootElement();
     // A value that does not convert would read as 0: refuse the inventory

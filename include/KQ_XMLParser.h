@@ -44,6 +44,7 @@
 /// @}
 
 #include <string>
+#include <vector>
 
 #if defined(KQ_XMLPARSER_BUILDING)
 #define KQ_XMLPARSER_API __attribute__((visibility("default")))
@@ -543,6 +544,53 @@ public:
     static int ConvertText(const std::string& strText, float& Value);
     static int ConvertText(const std::string& strText, double& Value);
     static int ConvertText(const std::string& strText, unsigned long long& Value);
+    /// @}
+
+    /// @name Finding elements by path
+    /// @{
+
+    /// The elements a location path selects, in the abbreviated syntax of
+    /// XPath 1.0, from pElement (without it, from the root): the first in
+    /// document order, or null; or all of them in document order, each once,
+    /// into vrElements (its content replaced), returning how many.
+    ///
+    /// The paths: `/` starts at the document, whose one child is the root
+    /// (`/inventory` is the root if so named), `//` steps down any number of
+    /// levels, anything else starts at pElement. A step is a name, `*`, `.`
+    /// or `..`; a name or `*` may take predicates in brackets, each
+    /// filtering what the ones before it left among one element's children:
+    /// a position `[n]` (from 1) or `[last()]`; an attribute (an at sign and
+    /// its name) that is there, or whose value is `=` or `!=` a literal; a
+    /// child element (its name) in the same three forms; the element's own
+    /// value (a dot) `=` or `!=` a literal. Literals stand in single or
+    /// double quotes; white space may stand between the parts. The guide
+    /// lists them with examples. A name is compared with an element's whole
+    /// name, a prefix included: `x:item` matches only that name.
+    ///
+    /// Unlike XPath, "the value" of an element is its own value, as
+    /// iXmlElement::GetElementString gives it, not the text of all its
+    /// descendants; the value of an attribute is what
+    /// iXmlElement::GetAttributeString reads. A path outside these, or
+    /// malformed (CheckPath says where), finds nothing, as do null, an
+    /// element removed since and any pointer that is not an element of this
+    /// facade; such a pointer is compared, never used.
+    ///
+    /// Each step costs time linear in the part of the tree it walks, at most
+    /// the whole tree, whatever the depth or the number of elements it starts
+    /// from; `..` walks from the root down to the elements it starts from.
+    /// No call changes the tree, the search cursors or the fault record;
+    /// only a lack of memory (std::bad_alloc) reaches the host, and
+    /// vrElements is then as it was. Added in 1.3.0.
+    iXmlElement* FindElementByPath(const std::string& strPath);
+    iXmlElement* FindElementByPath(const std::string& strPath, const iXmlElement* pElement);
+    int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements);
+    int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements,
+                           const iXmlElement* pElement);
+    /// Whether strPath is a path of the form FindElementByPath takes: 1 with
+    /// strMessage emptied, or 0 with strMessage such as "column 9: expected
+    /// ']'" (the column in bytes from 1). Needs no document and changes
+    /// nothing else. Added in 1.3.0.
+    static int CheckPath(const std::string& strPath, std::string& strMessage);
     /// @}
 
     /// @name No copies

@@ -6,9 +6,10 @@
 #   docs     the API reference (cmake --build <build dir> --target docs)
 #   package  the Debian packages (dpkg-buildpackage -us -uc -b): debhelper
 #            and the build dependencies of debian/control
-#   tests    the test suite (GoogleTest, tinyxml2 as the reference, the
-#            packaging and install checks, and valgrind's headers, with which
-#            the pools describe their blocks to memcheck)
+#   tests    the test suite (GoogleTest, tinyxml2 as the reference, pugixml's
+#            XPath as the oracle of the path search, the packaging and
+#            install checks, and valgrind's headers, with which the pools
+#            describe their blocks to memcheck)
 #   ci       CI's further checks (clang build, sanitizers, valgrind, fuzzing,
 #            pinned clang-format/clang-tidy, ABI comparison)
 #   bench    the benchmark and its charts (scripts/bench.sh)
@@ -18,7 +19,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libboost-dev)
 docs=(doxygen)
 package=(build-essential dpkg-dev debhelper "${build[@]}" "${docs[@]}")
-tests=(libgtest-dev libtinyxml2-dev git lintian devscripts valgrind "${package[@]}")
+tests=(libgtest-dev libtinyxml2-dev libpugixml-dev git lintian devscripts valgrind "${package[@]}")
 ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools "${docs[@]}")
 bench=(libbenchmark-dev libpugixml-dev libtinyxml2-dev python3 python3-matplotlib)
 realfiles=(docbook-xml docbook-xsl xml-core shared-mime-info fontconfig-config libgtk-3-common

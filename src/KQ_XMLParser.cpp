@@ -1,7 +1,12 @@
 // The exported facade: each operation forwards to the document it owns.
 #include "KQ_XMLParser.h"
 
+#include <climits>
+#include <cstdint>
+#include <vector>
+
 #include "document/XmlDocument.h"
+#include "tree/zrElementPath.h"
 #include "values/NumberText.h"
 
 namespace KQ {
@@ -66,6 +71,52 @@ unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) 
 
 std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {
     return m_pzrParser->ElementFileName(pElement);
+}
+
+namespace {
+
+// What strPath selects from pElement (with bFirst, at least the first of it),
+// or nothing when pElement is not an element of this document.
+std::vector<iXmlElement*> PathMatches(zrXMLParser& zrParser, const std::string& strPath, const iXmlElement* pElement,
+                                      bool bFirst) {
+    std::vector<iXmlElement*> matches;
+    if (zrXmlElement* pStart = zrParser.ElementOf(pElement)) {
+        std::uint64_t nVisits = 0;
+        zrElementPath(strPath).Select(zrParser.Root(), *pStart, matches, nVisits, bFirst);
+    }
+    return matches;
+}
+
+int CountOf(const std::vector<iXmlElement*>& vrElements) {
+    return vrElements.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(vrElements.size());
+}
+
+}  // namespace
+
+iXmlElement* KQ_GXMLParser::FindElementByPath(const std::string& strPath) {
+    return FindElementByPath(strPath, m_pzrParser->GetRootElement());
+}
+
+iXmlElement* KQ_GXMLParser::FindElementByPath(const std::string& strPath, const iXmlElement* pElement) {
+    const std::vector<iXmlElement*> matches = PathMatches(*m_pzrParser, strPath, pElement, true);
+    return matches.empty() ? nullptr : matches.front();
+}
+
+int KQ_GXMLParser::FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements) {
+    return FindElementsByPath(strPath, vrElements, m_pzrParser->GetRootElement());
+}
+
+int KQ_GXMLParser::FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements,
+                                      const iXmlElement* pElement) {
+    std::vector<iXmlElement*> matches = PathMatches(*m_pzrParser, strPath, pElement, false);
+    vrElements.swap(matches);
+    return CountOf(vrElements);
+}
+
+int KQ_GXMLParser::CheckPath(const std::string& strPath, std::string& strMessage) {
+    const zrElementPath path(strPath);
+    strMessage = path.Message();
+    return path.Valid() ? 1 : 0;
 }
 
 int KQ_GXMLParser::ConvertText(const std::string& strText, int& Value) {

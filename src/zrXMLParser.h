@@ -17,6 +17,7 @@
 #include "tree/ReadPlace.h"
 #include "tree/SearchCursors.h"
 #include "tree/zrAttributeList.h"
+#include "tree/zrElementPath.h"
 #include "tree/zrText.h"
 #include "tree/zrXmlElement.h"
 #include "values/NumberText.h"

@@ -50,6 +50,12 @@ expected=(
     "KQ::KQ_GXMLParser::ConvertText($text const&, float&)"
     "KQ::KQ_GXMLParser::ConvertText($text const&, double&)"
     "KQ::KQ_GXMLParser::ConvertText($text const&, unsigned long long&)"
+    # Added in 1.3.0.
+    "KQ::KQ_GXMLParser::FindElementByPath($text const&)"
+    "KQ::KQ_GXMLParser::FindElementByPath($text const&, KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::FindElementsByPath($text const&, std::vector<KQ::iXmlElement*, std::allocator<KQ::iXmlElement*> >&)"
+    "KQ::KQ_GXMLParser::FindElementsByPath($text const&, std::vector<KQ::iXmlElement*, std::allocator<KQ::iXmlElement*> >&, KQ::iXmlElement const*)"
+    "KQ::KQ_GXMLParser::CheckPath($text const&, $text&)"
 )
 
 # Symbol names start after the address and the type letter.

@@ -512,6 +512,45 @@ std::vector<Row> TreeRows() {
     };
 }
 
+// The host's vector keeps what it held when a search by path fails.
+void FindAllByPath(Fixture& f, Outcome& o, const std::string& strPath, const iXmlElement* pFrom) {
+    std::vector<iXmlElement*> found{f.item2};
+    try {
+        o.nNumber = f.parser.FindElementsByPath(strPath, found, pFrom);
+    } catch (const std::bad_alloc&) {
+        if (found.size() != 1 || found[0] != f.item2) {
+            o.strText = "the host's vector changed";
+        }
+        throw;
+    }
+    o.strText.clear();
+    for (const iXmlElement* p : found) {
+        o.strText += f.LabelOf(p) + " ";
+    }
+}
+
+std::vector<Row> PathRows() {
+    return {
+        {"FindElementByPath, a name and an attribute's value",
+         [](Fixture& f, Outcome& o) {
+             o.pElement = f.parser.FindElementByPath("//" + kItem + "[@" + kKey + "='1.5']");
+         },
+         {}},
+        {"FindElementsByPath, positions among nested contexts",
+         [](Fixture& f, Outcome& o) { FindAllByPath(f, o, "//*[last()]//*[1]", nullptr); },
+         {}},
+        {"FindElementsByPath, parents and a child's value from an element",
+         [](Fixture& f, Outcome& o) { FindAllByPath(f, o, ".//" + kLeaf + "/../..[" + kLeaf + "]", f.item1); },
+         {}},
+        {"FindElementsByPath, every element", [](Fixture& f, Outcome& o) { FindAllByPath(f, o, "//.", f.root); }, {}},
+        {"CheckPath, malformed",
+         [](Fixture&, Outcome& o) {
+             o.nNumber = KQ_GXMLParser::CheckPath("//" + kItem + "[@" + kKey + "=", o.strText);
+         },
+         {}},
+    };
+}
+
 std::vector<Row> PrintRows(const std::string& strSaved) {
     return {
         {"GetXml into the host's string", [](Fixture& f, Outcome& o) { o.nNumber = f.parser.GetXml(o.strText); }, {}},
@@ -549,6 +588,8 @@ TEST_F(AllocationFailure, TypedReads) {
 }
 
 TEST_F(AllocationFailure, NamesSearchesAndRemovals) { SweepAll(TreeRows()); }
+
+TEST_F(AllocationFailure, Paths) { SweepAll(PathRows()); }
 
 TEST_F(AllocationFailure, PrintingAndSaving) {
     const TempFile saved("saved.xml");

@@ -138,6 +138,13 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "static int ConvertText(const std::string& strText, float& Value)",
         "static int ConvertText(const std::string& strText, double& Value)",
         "static int ConvertText(const std::string& strText, unsigned long long& Value)",
+        // Added in 1.3.0.
+        "iXmlElement* FindElementByPath(const std::string& strPath)",
+        "iXmlElement* FindElementByPath(const std::string& strPath, const iXmlElement* pElement)",
+        "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements)",
+        "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements, "
+        "const iXmlElement* pElement)",
+        "static int CheckPath(const std::string& strPath, std::string& strMessage)",
     };
     std::vector<std::string> operations;
     for (const std::string& strDeclaration :

@@ -41,6 +41,17 @@ public:
     // from; false for any other pointer, which is never read.
     bool ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const;
     std::string ElementFileName(const KQ::iXmlElement* pElement) const;
+    // pElement as an element of this document: the root or a live element of
+    // its pool; null for any other pointer, which is never read.
+    zrXmlElement* ElementOf(const KQ::iXmlElement* pElement) {
+        if (pElement == &m_RootElement) {
+            return &m_RootElement;
+        }
+        return pElement != nullptr && m_Pool.HoldsElement(pElement)
+                   ? static_cast<zrXmlElement*>(const_cast<KQ::iXmlElement*>(pElement))
+                   : nullptr;
+    }
+    zrXmlElement& Root() { return m_RootElement; }
     // The memory of the tree, and the records of the reads, for the tests and
     // the benchmark.
     const zrPool& Pool() const { return m_Pool; }

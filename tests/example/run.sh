@@ -13,6 +13,9 @@
 #   save-fails - an output that fails only when written (/dev/full) gives
 #               exit status 1 after the report, with the same wording
 #   bad-option - an option it does not know is named, with the usage
+#   find      - --find lists the name, line and value of each element a path
+#               selects in the sample, saves nothing, and refuses a malformed
+#               path with the check's message and exit status 2
 #   bad-values - the damaged sample beside SAMPLE, whose quantity, reorder
 #               level and price are each once no number, gives exit status 1,
 #               a message for each with its file and line, and no output file
@@ -131,6 +134,29 @@ case "$check" in
             fail "the message does not name the option: $(cat stderr.txt)"
         grep -q '^usage: ' stderr.txt || fail "no usage line: $(cat stderr.txt)"
         test ! -e report.xml || fail "output written after an unknown option"
+        ;;
+    find)
+        "$program" --find "//item[@category='electrical']/quantity" > stdout.txt || fail "exit status $? for --find"
+        expected=""
+        for sku in CABLE-3G15 TAPE-PVC-19; do
+            line=$(($(grep -n "sku=\"$sku\"" "$sample" | cut -d: -f1) + 2))
+            quantity=$(sed -n "${line}s/.*<quantity [^>]*>\([0-9]*\)<\/quantity>.*/\1/p" "$sample")
+            test -n "$quantity" || fail "the sample has no quantity two lines after $sku"
+            expected+="quantity, line $line: '$quantity'"$'\n'
+        done
+        expected+="2 elements"
+        test "$(cat stdout.txt)" = "$expected" || fail "--find listed: $(cat stdout.txt)"
+        "$program" --find "/inventory/location[1]/item[last()]" "$sample" > stdout.txt || fail "--find from a file"
+        grep -qxF "1 element" stdout.txt || fail "--find of one element: $(cat stdout.txt)"
+        "$program" --find "//nothing" > stdout.txt || fail "exit status $? for no match"
+        test "$(cat stdout.txt)" = "0 elements" || fail "--find of nothing: $(cat stdout.txt)"
+        test ! -e inventory-report.xml || fail "--find saved a report"
+        status=0
+        "$program" --find "//item[@sku=BOLT]" > stdout.txt 2> stderr.txt || status=$?
+        test "$status" -eq 2 || fail "exit status $status for a malformed path"
+        grep -qxF "inventory_report: the path '//item[@sku=BOLT]': column 13: expected a literal in quotes" \
+            stderr.txt || fail "the message does not say where: $(cat stderr.txt)"
+        test ! -s stdout.txt || fail "listed something for a malformed path"
         ;;
     *) fail "unknown check $check" ;;
 esac
