@@ -37,7 +37,7 @@
 /// changes the binary contract: the operations of iXmlElement, their order
 /// and the size of KQ_GXMLParser stay as they are within a major version.
 #define KQ_XMLPARSER_VERSION_MAJOR 1
-#define KQ_XMLPARSER_VERSION_MINOR 2
+#define KQ_XMLPARSER_VERSION_MINOR 3
 #define KQ_XMLPARSER_VERSION_PATCH 0
 #define KQ_XMLPARSER_VERSION \
     (KQ_XMLPARSER_VERSION_MAJOR * 10000 + KQ_XMLPARSER_VERSION_MINOR * 100 + KQ_XMLPARSER_VERSION_PATCH)

@@ -479,6 +479,6 @@ TEST(AttributeRecord, ConstructionAndValueReference) {
     EXPECT_EQ(record.GetAttributeValue().GetXmlValueString(), "5");
 }
 
-TEST(Version, IsOnePointTwo) { EXPECT_STREQ(GetVersion(), "1.2.0"); }
+TEST(Version, IsOnePointThree) { EXPECT_STREQ(GetVersion(), "1.3.0"); }
 
 }  // namespace
