@@ -142,8 +142,8 @@ TEST(PublicHeader, FacadeDeclaresItsOperationsInOrder) {
         "iXmlElement* FindElementByPath(const std::string& strPath)",
         "iXmlElement* FindElementByPath(const std::string& strPath, const iXmlElement* pElement)",
         "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements)",
-        "int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements, "
-        "const iXmlElement* pElement)",
+        ("int FindElementsByPath(const std::string& strPath, std::vector<iXmlElement*>& vrElements, "
+         "const iXmlElement* pElement)"),
         "static int CheckPath(const std::string& strPath, std::string& strMessage)",
     };
     std::vector<std::string> operations;
