@@ -646,6 +646,20 @@ void RegisterMemory(const std::string& input, TextSource source) {
         ->Repetitions(1);
 }
 
+// The resident peak of reading the text in UTF-16, beside that of the same
+// text in UTF-8: the conversion may add the UTF-8 text it makes, no more.
+void RegisterPeakUtf16(const std::string& input, TextSource source) {
+    benchmark::RegisterBenchmark(("peak/" + input + "/ours").c_str(),
+                                 [source](benchmark::State& state) { MeasurePeak(state, source(), ParseOurs); })
+        ->Iterations(1)
+        ->Repetitions(1);
+    benchmark::RegisterBenchmark(
+        ("peak_utf16/" + input + "/ours").c_str(),
+        [source](benchmark::State& state) { MeasurePeak(state, Utf16Of(source()), ParseOurs); })
+        ->Iterations(1)
+        ->Repetitions(1);
+}
+
 TextSource Records(std::size_t nBytes) {
     return [nBytes]() -> const std::string& { return RecordsText(nBytes); };
 }
@@ -661,6 +675,10 @@ void RegisterDocumentBenchmarks() {
         RegisterPrint(size.name, Records(size.nBytes));
     }
     RegisterParseUtf16(kMiddle.name, Records(kMiddle.nBytes));
+    RegisterPeakUtf16("one_value_64MiB", []() -> const std::string& {
+        static const std::string text = "<r><v>" + std::string(std::size_t{64} << 20, 'x') + "</v></r>";
+        return text;
+    });
     RegisterParsePositions(kMiddle.name, Records(kMiddle.nBytes));
     RegisterFiles(kMiddle.name, Records(kMiddle.nBytes));
     RegisterWalk(kMiddle.name, Records(kMiddle.nBytes));

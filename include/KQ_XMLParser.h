@@ -373,7 +373,7 @@ enum class XmlError : int {
     // Saving (SaveToFile). GetErrorSystemCode gives the system's errno.
     SaveNotOpened = 30,   ///< the file (or its replacement) can't be created
     SaveNotWritten = 31,  ///< a write failed, such as on a full device
-    SaveNotClosed = 32,   ///< flushing, closing or renaming the new file over the old one failed
+    SaveNotClosed = 32,   ///< flushing, closing or renaming the new file, or flushing its folder, failed
 
     // Added in 1.2.0: a UTF-16 or UTF-32 text (Parser and LoadFromFile) with
     // a malformed code unit, whose position is given.
@@ -516,10 +516,18 @@ public:
     /// Each read counts from its own text, also when several are merged into
     /// one tree. 0 (or the empty text) for the root, for an element built by
     /// hand, for null, for an element removed since and for any pointer that
-    /// is not an element of this facade; such a pointer is compared, never
-    /// used. A position costs no pass over the text: a host may ask for
-    /// every element's. None of these fails or changes anything. Added in
-    /// 1.2.0.
+    /// is not an element of this facade; such a pointer is compared with the
+    /// live elements, never used. A removed element's memory may go to an
+    /// element made later, and its old pointer then is that element, here
+    /// as for every call that takes an element's pointer. A position costs
+    /// no pass over the text: a host may ask for every element's.
+    ///
+    /// The places of up to 16,777,215 reads that have elements in the tree
+    /// are kept at once; a read beyond that gives its elements none (0). The
+    /// reads whose elements are all removed are let go before a read is
+    /// given no place. None of these changes anything. Line, column and
+    /// offset never throw; GetElementFileName throws std::bad_alloc only
+    /// when the copy of the path can't be made. Added in 1.2.0.
     int GetElementLine(const iXmlElement* pElement) const;
     int GetElementColumn(const iXmlElement* pElement) const;
     unsigned long long GetElementOffset(const iXmlElement* pElement) const;

@@ -8,8 +8,9 @@
 #            and the build dependencies of debian/control
 #   tests    the test suite (GoogleTest, tinyxml2 as the reference, pugixml's
 #            XPath as the oracle of the path search, the packaging and
-#            install checks, and valgrind's headers, with which the pools
-#            describe their blocks to memcheck)
+#            install checks, valgrind's headers, with which the pools
+#            describe their blocks to memcheck, and setfacl and setfattr for
+#            the saves that keep a file's attributes)
 #   ci       CI's further checks (clang build, sanitizers, valgrind, fuzzing,
 #            pinned clang-format/clang-tidy, ABI comparison)
 #   bench    the benchmark and its charts (scripts/bench.sh)
@@ -19,7 +20,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config libboost-dev)
 docs=(doxygen)
 package=(build-essential dpkg-dev debhelper "${build[@]}" "${docs[@]}")
-tests=(libgtest-dev libtinyxml2-dev libpugixml-dev git lintian devscripts valgrind "${package[@]}")
+tests=(libgtest-dev libtinyxml2-dev libpugixml-dev git lintian devscripts valgrind acl attr "${package[@]}")
 ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools "${docs[@]}")
 bench=(libbenchmark-dev libpugixml-dev libtinyxml2-dev python3 python3-matplotlib)
 realfiles=(docbook-xml docbook-xsl xml-core shared-mime-info fontconfig-config libgtk-3-common

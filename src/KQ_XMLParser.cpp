@@ -66,7 +66,7 @@ int KQ_GXMLParser::GetElementColumn(const iXmlElement* pElement) const {
 }
 
 unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) const {
-    return LocationOf(*m_pzrParser, pElement).nOffset;
+    return m_pzrParser->ElementOffset(pElement);
 }
 
 std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {

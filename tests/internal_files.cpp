@@ -1,8 +1,9 @@
-// Files whose device misbehaves: the system calls that read, write and close
-// files are replaced for this executable (FileText.h), so that a write that
-// takes nothing, a close that reports a late error, a read that fails or
-// returns a little at a time, and a file that changes while it is read can be
-// made on demand. Every close is checked to close an open descriptor, once.
+// Files whose device misbehaves: the system calls that read, write, flush and
+// close files are replaced for this executable (FileText.h), so that a write
+// that takes nothing, a close that reports a late error, a flush that fails,
+// a read that fails or returns a little at a time, and a file that changes
+// while it is read can be made on demand, and the order of the calls seen. Every close is checked to close an open
+// descriptor, once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "file_support.h"
 #include "files/FileText.h"
 #include "test_support.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ namespace {
 // system's own. Each test sets them through a Faults and no other way.
 std::function<ssize_t(int, void*, std::size_t, off_t)> g_read;
 std::function<ssize_t(int, const void*, std::size_t)> g_write;
+std::function<int(int)> g_sync;
 std::function<int(int)> g_close;
 // Descriptors closed that were not open: closed twice, or never opened.
 std::vector<int> g_closedUnopened;
@@ -34,6 +37,7 @@ public:
     ~Faults() {
         g_read = nullptr;
         g_write = nullptr;
+        g_sync = nullptr;
         g_close = nullptr;
     }
     Faults(const Faults&) = delete;
@@ -49,6 +53,8 @@ ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
 ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes) {
     return g_write ? g_write(fd, pBytes, nBytes) : ::write(fd, pBytes, nBytes);
 }
+
+int zrSync(int fd) { return g_sync ? g_sync(fd) : ::fsync(fd); }
 
 int zrClose(int fd) {
     if (::fcntl(fd, F_GETFD) == -1) {
@@ -132,6 +138,71 @@ TEST_F(Files, WritesThatTakeNothingAndLateCloseErrorsFailTheSave) {
     EXPECT_EQ(ReadFile(Path("old.xml")), parser.GetXml());
 }
 
+// A save flushes the new file once it is written, and its folder once the
+// file is renamed into place: after a power cut the file holds the old text
+// or the new one. A file written in place is flushed itself. A folder that
+// fails to flush fails the save with its errno, the new text in place.
+TEST_F(Files, SavesFlushTheWrittenFileThenItsFolder) {
+    Write("old.xml", "<old/>");
+    Write("first.xml", "<old/>");
+    ASSERT_EQ(link(Path("first.xml").c_str(), Path("second.xml").c_str()), 0);
+    const std::string text = Saved("doc");
+    std::string strPath;
+    std::vector<std::string> calls;
+    const auto note = [&calls](const std::string& strCall) {
+        if (calls.empty() || calls.back() != strCall) {
+            calls.push_back(strCall);
+        }
+    };
+    g_write = [&note](int fd, const void* pBytes, std::size_t nBytes) {
+        note("write");
+        return ::write(fd, pBytes, nBytes);
+    };
+    g_sync = [&](int fd) {
+        struct stat st = {};
+        EXPECT_EQ(fstat(fd, &st), 0);
+        const std::string strIn = ReadFile(strPath) == text ? "new text in place" : "not in place yet";
+        note(S_ISDIR(st.st_mode) ? "folder flushed, " + strIn
+                                 : "file of " + std::to_string(st.st_size) + " bytes flushed, " + strIn);
+        return ::fsync(fd);
+    };
+    const std::string strWritten = "file of " + std::to_string(text.size()) + " bytes flushed, ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"old.xml", {"write", strWritten + "not in place yet", "folder flushed, new text in place"}},
+        {"new.xml", {"write", strWritten + "not in place yet", "folder flushed, new text in place"}},
+        {"first.xml", {"write", strWritten + "new text in place"}},
+    };
+    KQ_GXMLParser parser;
+    ASSERT_EQ(parser.Parser(text), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        strPath = Path(c.name);
+        calls.clear();
+        ASSERT_EQ(parser.SaveToFile(strPath), 1) << FaultView(parser);
+        EXPECT_EQ(calls, c.calls);
+    }
+
+    Write("old.xml", "<old/>");
+    const std::vector<std::string> names = m_scratch.Names();
+    g_sync = [](int fd) {
+        struct stat st = {};
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
+    EXPECT_EQ(parser.SaveToFile(Path("old.xml")), 0);
+    EXPECT_EQ(parser.GetErrorCode(), XmlError::SaveNotClosed);
+    EXPECT_EQ(parser.GetErrorSystemCode(), EIO);
+    EXPECT_EQ(ReadFile(Path("old.xml")), text);
+    EXPECT_EQ(m_scratch.Names(), names);
+}
+
 // A write that takes part of the text, or is interrupted, is continued where
 // it stopped.
 TEST_F(Files, ShortAndInterruptedWritesAreContinued) {
@@ -155,7 +226,7 @@ TEST_F(Files, ShortAndInterruptedWritesAreContinued) {
 }
 
 // Reads that return a little at a time or are interrupted read the whole
-// file; a read that fails part way refuses it with FileNotRead and leaves the
+// file, a wide one too; a read that fails part way refuses it with FileNotRead and leaves the
 // tree alone.
 TEST_F(Files, ShortInterruptedAndFailingReads) {
     const std::string text = Saved("doc");
@@ -172,6 +243,29 @@ TEST_F(Files, ShortInterruptedAndFailingReads) {
     ASSERT_EQ(parser.LoadFromFile(Path("in.xml")), 1) << FaultView(parser);
     EXPECT_EQ(parser.GetXml(), text);
     EXPECT_GT(nCalls, static_cast<int>(text.size() / 5));
+
+    // Read three bytes at a time, a UTF-32 text shows a zero byte before its
+    // byte-order mark is whole: it still reads whole.
+    const std::string strWide = Widen(text, WideForm::Utf32BE);
+    Write("wide.xml", strWide);
+    g_read = [](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
+        return ::pread(fd, pBytes, std::min<std::size_t>(nBytes, 3), nOffset);
+    };
+    KQ_GXMLParser wide;
+    ASSERT_EQ(wide.LoadFromFile(Path("wide.xml")), 1) << FaultView(wide);
+    EXPECT_EQ(wide.GetXml(), text);
+    // A UTF-8 text whose first byte is zero is still answered after its
+    // first reads.
+    Write("zero.xml", std::string(1, '\0') + std::string(1 << 20, 'z'));
+    int nReads = 0;
+    g_read = [&nReads](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
+        ++nReads;
+        return ::pread(fd, pBytes, std::min<std::size_t>(nBytes, 3), nOffset);
+    };
+    KQ_GXMLParser zero;
+    EXPECT_EQ(zero.LoadFromFile(Path("zero.xml")), 0);
+    EXPECT_EQ(zero.GetErrorCode(), XmlError::EmptyText);
+    EXPECT_EQ(nReads, 2);
 
     g_read = [](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) -> ssize_t {
         if (nOffset > 0) {

@@ -94,3 +94,109 @@ TEST(ReadPlaces, LineEndMarksOfBothVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads of one element each, made through the records alone, for a document
+// whose records may number kMost at once.
+class SmallLimit {
+public:
+    static constexpr std::size_t kMost = 64;
+
+    // A read whose element is kept, or removed at once; its base.
+    std::uint64_t Read(bool bKeep) {
+        const std::uint64_t nBase = m_Places.Open(zrTextEncoding::Utf8, "", m_Pool);
+        if (nBase != zrReadPlaces::kNoPlace) {
+            m_Pool.Use(zrReadPlaces::NumberOf(nBase));
+            if (!bKeep) {
+                Remove(nBase);
+            }
+        }
+        return nBase;
+    }
+    void Remove(std::uint64_t nBase) { m_Pool.Leave(zrReadPlaces::NumberOf(nBase)); }
+    std::size_t Records() const { return m_Places.Records(); }
+
+private:
+    zrPool m_Pool;
+    zrReadPlaces m_Places{kMost};
+};
+
+}  // namespace
+
+// When the numbers run out, the records no element uses are let go before a
+// read is given no place: after every read's elements are removed, reading
+// and removing goes on with places for good, the memory flat; while all are
+// in use a read gets none, and one number that comes free and is taken again
+// and again is found by at least every quarter of the most reads.
+TEST(ReadPlaces, NumbersRunningOutLetTheUnusedGo) {
+    SmallLimit reads;
+    std::vector<std::uint64_t> kept;
+    for (std::size_t i = 0; i < SmallLimit::kMost; ++i) {
+        kept.push_back(reads.Read(true));
+        ASSERT_NE(kept.back(), zrReadPlaces::kNoPlace) << i;
+    }
+    for (std::size_t i = 0; i < SmallLimit::kMost; ++i) {
+        EXPECT_EQ(reads.Read(false), zrReadPlaces::kNoPlace) << i;
+    }
+    for (const std::uint64_t nBase : kept) {
+        reads.Remove(nBase);
+    }
+    for (std::size_t i = 0; i < 20 * SmallLimit::kMost; ++i) {
+        ASSERT_NE(reads.Read(false), zrReadPlaces::kNoPlace) << i;
+        EXPECT_LE(reads.Records(), SmallLimit::kMost);
+    }
+
+    kept.clear();
+    for (std::uint64_t nBase = reads.Read(true); nBase != zrReadPlaces::kNoPlace; nBase = reads.Read(true)) {
+        kept.push_back(nBase);
+    }
+    ASSERT_EQ(kept.size(), SmallLimit::kMost);
+    reads.Remove(kept.back());
+    std::size_t nWithout = 0;
+    for (std::size_t i = 0; i < 4 * SmallLimit::kMost; ++i) {
+        nWithout = reads.Read(false) == zrReadPlaces::kNoPlace ? nWithout + 1 : 0;
+        ASSERT_LT(nWithout, SmallLimit::kMost / 4 + 1) << i;
+    }
+}
+
+// A location asked for when the line starts can't be listed for lack of
+// memory is counted from the marks, and is the one the list gives later;
+// the offset never needs either. Lines end at LF, CR LF and a lone CR, some
+// at the edges of the 64-byte words of marks.
+TEST(ReadPlaces, LocationsWithoutMemoryForTheLines) {
+    if (!AllocationCanFail()) {
+        GTEST_SKIP() << "allocation can't be made to fail under a memory checker";
+    }
+    std::string strText = "<r>";
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        strText += std::string(random() % 70, ' ') + "<e/>" + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+    }
+    strText += "</r>";
+    zrXMLParser document;
+    ASSERT_EQ(document.Parser(strText), 1);
+    std::vector<const KQ::iXmlElement*> elements;
+    for (const KQ::iXmlElement* e = document.GetRootElement()->FindChildElement("e"); e != nullptr;
+         e = document.GetRootElement()->FindChildElement("e")) {
+        elements.push_back(e);
+    }
+    ASSERT_EQ(elements.size(), 300u);
+    std::vector<zrElementLocation> counted(elements.size());
+    {
+        const FailingAllocation failing;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            ASSERT_TRUE(document.ElementLocation(elements[i], counted[i]));
+            EXPECT_EQ(document.ElementOffset(elements[i]), counted[i].nOffset);
+        }
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        zrElementLocation listed;
+        ASSERT_TRUE(document.ElementLocation(elements[i], listed));
+        EXPECT_EQ(counted[i].nLine, listed.nLine) << i;
+        EXPECT_EQ(counted[i].nColumn, listed.nColumn) << i;
+        EXPECT_EQ(counted[i].nOffset, listed.nOffset) << i;
+        EXPECT_EQ(listed.nLine, static_cast<int>(i) + 1);
+        EXPECT_EQ(static_cast<char>(strText[listed.nOffset]), '<');
+    }
+}

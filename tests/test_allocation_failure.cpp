@@ -703,9 +703,9 @@ TEST_F(AllocationFailure, MessageNamesBothTagsOrNeither) {
 }
 
 // The first position asked for of a read lists the read's lines. When memory
-// runs out meanwhile the call throws, and keeps no part of the list: the next
-// call, with memory back, gives the right place. A call that returns gives
-// the right place too.
+// runs out meanwhile the line is counted from the marks instead, and no part
+// of the list is kept: the call gives the right place, and so does the next,
+// with memory back. Only the copy of the file's path may throw.
 TEST_F(AllocationFailure, PositionsAfterAFailedFirstCall) {
     const std::string strText = "<r>\n<first/>" + std::string(999, '\n') + "  <last/></r>";
     const TempFile file("positions.xml");
@@ -749,6 +749,8 @@ TEST_F(AllocationFailure, PositionsAfterAFailedFirstCall) {
                     }
                     bReached = failing.Reached();
                 }
+                // Without a path to copy, nothing may throw.
+                EXPECT_FALSE(bThrew && !bFromFile);
                 if (!bThrew) {
                     expectPlace(last, 1001, 3, strText.size() - 11, strFile);
                 }

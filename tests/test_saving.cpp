@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 
 #include <chrono>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -291,15 +292,20 @@ TEST_F(Saving, SaveFailuresGiveCodeAndLeaveTreeAndFolderAlone) {
 }
 
 // A user who may write a file but not make one in its folder has it written
-// in place, as is a file whose owner the new file could not be given. A
+// in place, as is a file whose owner the new file could not be given, and
+// one in a folder the user may not read (a new file is made there). A
 // read-only file is refused, as a plain open for writing refuses it.
 TEST_F(Saving, SaveWithoutRightsOnTheFolderOrTheFile) {
     ASSERT_EQ(chmod(m_scratch.Folder().c_str(), 0755), 0);
     const bool bRoot = geteuid() == 0;
-    for (const char* name : {"locked", "free"}) {
+    for (const char* name : {"locked", "free", "unlisted"}) {
         std::filesystem::create_directory(m_scratch.Folder() / name);
     }
     Write("locked/open.xml", "<old/>");
+    Write("unlisted/open.xml", "<old/>");
+    ASSERT_EQ(chmod(Path("unlisted/open.xml").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(Path("unlisted").c_str(), 0333), 0);
+    const ino_t unlistedInode = StatOf(Path("unlisted/open.xml")).st_ino;
     Write("free/readonly.xml", "<old/>");
     Write("free/others.xml", "<old/>");
     ASSERT_EQ(chmod(Path("locked/open.xml").c_str(), 0666), 0);
@@ -329,6 +335,13 @@ TEST_F(Saving, SaveWithoutRightsOnTheFolderOrTheFile) {
         check(ReadFile(Path("locked/open.xml")) == text, "writable file in a locked folder: not written");
         check(StatOf(Path("locked/open.xml")).st_ino == lockedInode, "writable file in a locked folder: replaced");
 
+        // A folder that can't be read can't be flushed after a rename.
+        check(parser.SaveToFile(Path("unlisted/open.xml")) == 1, "file in an unlisted folder: " + fault(parser));
+        check(ReadFile(Path("unlisted/open.xml")) == text, "file in an unlisted folder: not written");
+        check(StatOf(Path("unlisted/open.xml")).st_ino == unlistedInode, "file in an unlisted folder: replaced");
+        check(parser.SaveToFile(Path("unlisted/new.xml")) == 1, "new file in an unlisted folder: " + fault(parser));
+        check(ReadFile(Path("unlisted/new.xml")) == text, "new file in an unlisted folder: not written");
+
         check(parser.SaveToFile(Path("locked/new.xml")) == 0 && parser.GetErrorCode() == XmlError::SaveNotOpened &&
                   parser.GetErrorSystemCode() == EACCES,
               "new file in a locked folder: " + fault(parser));
@@ -350,6 +363,124 @@ TEST_F(Saving, SaveWithoutRightsOnTheFolderOrTheFile) {
     EXPECT_EQ(strProblems, "");
     EXPECT_EQ(m_scratch.Names("locked"), std::vector<std::string>{"open.xml"});
     EXPECT_EQ(m_scratch.Names("free"), (std::vector<std::string>{"others.xml", "readonly.xml"}));
+    ASSERT_EQ(chmod(Path("unlisted").c_str(), 0755), 0);
+    EXPECT_EQ(m_scratch.Names("unlisted"), (std::vector<std::string>{"new.xml", "open.xml"}));
+}
+
+// What a shell command writes, both streams, and its status when it fails.
+std::string Output(const std::string& strCommand) {
+    FILE* pipe = popen((strCommand + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return "popen: " + std::string(std::strerror(errno));
+    }
+    std::string strOut;
+    char buffer[4096];
+    for (std::size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        strOut.append(buffer, n);
+    }
+    const int nStatus = pclose(pipe);
+    return nStatus == 0 ? strOut : strOut + "[status " + std::to_string(nStatus) + "]";
+}
+
+// Every extended attribute of a file, its access control list among them,
+// as getfattr shows them to the caller.
+std::string AttributesOf(const std::string& strPath) {
+    return Output("getfattr --absolute-names --no-dereference -d -m - -e hex '" + strPath + "' | tail -n +2");
+}
+
+// A replaced file keeps every extended attribute the saver can see: an
+// access control list that denies or grants more than the mode says, the
+// user's attributes (a zero byte and 3000 bytes among them), and the
+// superuser's trusted and security ones; an access list inherited from the
+// folder's default list, which the old file does not have, is not added.
+// Where the new file can't be given an attribute, for the saver's rights, the
+// file is written in place and loses nothing: a security attribute only the
+// superuser may set, a user's attribute of a file its owner may not read.
+// The owner's saves run as "nobody" when the test runs as the superuser.
+TEST_F(Saving, SaveKeepsTheExtendedAttributesOrWritesInPlace) {
+    const bool bRoot = geteuid() == 0;
+    ASSERT_EQ(chmod(m_scratch.Folder().c_str(), 0755), 0);
+    Write("probe", "");
+    const std::string strProbe = Output("setfacl -m u:" + std::to_string(kNobody) + ":r '" + Path("probe") +
+                                        "' && setfattr -n user.probe -v 1 '" + Path("probe") + "'");
+    if (!strProbe.empty()) {
+        GTEST_SKIP() << "no access lists or user attributes here: " << strProbe;
+    }
+    const std::string strNobody = std::to_string(kNobody);
+    struct Row {
+        const char* name;
+        std::string setup;  // commands, with F for the file and D for its folder
+        bool bOwner;        // saved by the file's owner, not the superuser
+        bool bReplaced;
+        bool bRootOnly;  // the setup needs the superuser's rights
+    };
+    const std::vector<Row> rows = {
+        {"a list that denies the group", "chmod 600 F && setfacl -m u:" + strNobody + ":rw,g::---,m::rw F", false, true,
+         false},
+        {"a list that grants", "setfacl -m u:" + strNobody + ":r,g:" + strNobody + ":rw F", false, true, false},
+        {"user attributes",
+         "setfattr -n user.origin -v scanner F && setfattr -n user.zero -v 0x00ff00 F && "
+         "setfattr -n user.long -v $(head -c 3000 /dev/zero | tr '\\0' a) F",
+         false, true, false},
+        {"trusted and security attributes", "setfattr -n trusted.kq -v 1 F && setfattr -n security.kq -v 2 F", false,
+         true, true},
+        {"no list in a folder with a default list", "setfacl -d -m g:" + strNobody + ":rw D && setfacl -b F", false,
+         true, false},
+        {"the owner's list and attributes",
+         "setfacl -m g:" + strNobody + ":---,m::r F && setfattr -n user.origin -v owner F", true, true, false},
+        {"the owner's file in a folder with a default list", "setfacl -d -m u:0:rw D && setfacl -b F", true, true,
+         false},
+        {"a security attribute the owner may not set", "setfattr -n security.kq -v 2 F", true, false, true},
+        {"a write-only file with a user's attribute", "setfattr -n user.kq -v 1 F && chmod 200 F", true, false, false},
+    };
+    KQ_GXMLParser parser;
+    Populate(parser);
+    const std::string text = parser.GetXml();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.name);
+        if (row.bRootOnly && !bRoot) {
+            continue;
+        }
+        const std::string strFolder = Path("row" + std::to_string(i));
+        std::filesystem::create_directory(strFolder);
+        const std::string strFile = strFolder + "/doc.xml";
+        Write("row" + std::to_string(i) + "/doc.xml", "<old/>");
+        if (row.bOwner && bRoot) {
+            ASSERT_EQ(chown(strFolder.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(chown(strFile.c_str(), kNobody, kNobody), 0);
+        }
+        std::string strSetup = row.setup;
+        for (std::size_t n = 0; (n = strSetup.find_first_of("FD", n)) != std::string::npos;) {
+            const std::string strWith = "'" + (strSetup[n] == 'F' ? strFile : strFolder) + "'";
+            strSetup.replace(n, 1, strWith);
+            n += strWith.size();
+        }
+        const std::string strRefused = Output(strSetup);
+        // A container may refuse even its superuser the trusted and security
+        // attributes.
+        if (row.bRootOnly && !strRefused.empty()) {
+            std::cout << "[  SKIPPED ] " << row.name << ": " << strRefused;
+            continue;
+        }
+        ASSERT_EQ(strRefused, "") << strSetup;
+        const std::string strAttributes = AttributesOf(strFile);
+        const struct stat before = StatOf(strFile);
+        const auto save = [&parser, &strFile] {
+            return parser.SaveToFile(strFile) == 1
+                       ? std::string()
+                       : "the save failed: errno " + std::to_string(parser.GetErrorSystemCode());
+        };
+        EXPECT_EQ(row.bOwner ? Unprivileged(save) : save(), "");
+        const struct stat after = StatOf(strFile);
+        EXPECT_EQ(AttributesOf(strFile), strAttributes);
+        EXPECT_EQ(after.st_ino != before.st_ino, row.bReplaced);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(ReadFile(strFile), text);
+        EXPECT_EQ(m_scratch.Names("row" + std::to_string(i)), std::vector<std::string>{"doc.xml"});
+    }
 }
 
 // Gives the calling process a mount namespace of its own, with a user

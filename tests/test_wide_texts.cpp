@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KQ_XMLParser.h"
+#include "file_support.h"
 #include "test_support.h"
 #include "wide_text.h"
 
@@ -169,4 +170,82 @@ TEST(WideTexts, MalformedUnitBehindTheElementIsRefused) {
         EXPECT_NE(parser.GetErrorMessage().find("line 2, column 1: malformed UTF-16 or UTF-32"), std::string::npos)
             << parser.GetErrorMessage();
     }
+}
+
+// A file of nBytes or a little more: a UTF-8 original of many elements (some
+// names and values not ASCII, a surrogate pair in UTF-16) in the form given.
+std::string WideFile(WideForm form, std::size_t nBytes) {
+    const std::size_t nUnit = IsWide16(form) ? 2 : 4;
+    std::string strOriginal = "<list>\n";
+    for (int i = 0; strOriginal.size() * nUnit < nBytes; ++i) {
+        strOriginal += "<item n='" + std::to_string(i) + "'>\xC3\xA9\xF0\x9F\x98\x80" + std::to_string(i) + "</item>\n";
+    }
+    return Widen(strOriginal + "</list>", form);
+}
+
+// Everything a read gives: its result, the printed tree or the fault, and the
+// last element's position.
+std::string Reading(KQ_GXMLParser& parser, int nResult) {
+    const KQ::iXmlElement* last = nullptr;
+    for (const KQ::iXmlElement* item = parser.GetRootElement()->FindChildElement("item"); item != nullptr;
+         item = parser.GetRootElement()->FindChildElement("item")) {
+        last = item;
+    }
+    return std::to_string(nResult) + " " + std::to_string(static_cast<int>(parser.GetErrorCode())) + " at " +
+           std::to_string(parser.GetErrorOffset()) + ", last item at " + std::to_string(parser.GetElementLine(last)) +
+           ":" + std::to_string(parser.GetElementColumn(last)) + "+" + std::to_string(parser.GetElementOffset(last)) +
+           "\n" + parser.GetXml();
+}
+
+// A wide file of any size reads as Parser reads its bytes, although every
+// chunk of 1 MiB read holds zero bytes; so do the texts whose first zero
+// byte, or a unit or pair of units, stands at a chunk's edge, and one whose
+// malformed unit lies beyond the first chunks.
+TEST(WideTexts, FilesOfManyChunksReadAsTheirBytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct File {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<File> files = {
+        {"1.1 MB in UTF-16 LE", WideFile(WideForm::Utf16LE, 1100000)},
+        {"1.1 MB in UTF-16 BE", WideFile(WideForm::Utf16BE, 1100000)},
+        {"3 MB in UTF-16 LE", WideFile(WideForm::Utf16LE, 3000000)},
+        {"3 MB in UTF-16 BE", WideFile(WideForm::Utf16BE, 3000000)},
+        {"6 MB in UTF-32 LE", WideFile(WideForm::Utf32LE, 6000000)},
+        {"6 MB in UTF-32 BE", WideFile(WideForm::Utf32BE, 6000000)},
+    };
+    // A UTF-8 text whose first zero byte ends the first chunk, or starts the
+    // second: the text ends there in both.
+    const std::string strComment = "<r><!--" + std::string(kMiB, 'c') + "--></r>";
+    for (const std::size_t nZero : {kMiB - 1, kMiB}) {
+        std::string strText = "<r/>" + std::string(nZero - 4, ' ');
+        files.push_back({nZero == kMiB ? "UTF-8, zero byte at 1 MiB" : "UTF-8, zero byte just before 1 MiB",
+                         strText + '\0' + strComment});
+    }
+    // A UTF-16 pair of units across the first chunk's edge, a UTF-32 U+0000
+    // (which ends the text it converts to) starting the second chunk, a unit
+    // malformed in the third.
+    std::string strPair = Widen("<r>", WideForm::Utf16BE);
+    strPair += Widen(std::string((kMiB - 2 - strPair.size()) / 2, 'x'), WideForm::Utf16BE).substr(2);
+    strPair += Widen("\xF0\x9F\x98\x80</r>", WideForm::Utf16BE).substr(2);
+    files.push_back({"UTF-16 pair across 1 MiB", strPair});
+    files.push_back({"UTF-32 U+0000 at 1 MiB", Widen("<r>" + std::string(kMiB / 4 - 8, 'x') + "</r>" +
+                                                         std::string(1, '\0') + std::string(1000, '?'),
+                                                     WideForm::Utf32LE)});
+    std::string strMalformed = WideFile(WideForm::Utf16LE, 2500000);
+    PutUnit(WideForm::Utf16LE, 0xDC00, strMalformed);
+    files.push_back({"UTF-16, malformed unit past 2 MiB", strMalformed});
+
+    ScratchFolder scratch;
+    for (const File& file : files) {
+        SCOPED_TRACE(file.name);
+        scratch.Write("wide.xml", file.bytes);
+        KQ_GXMLParser text;
+        const std::string strExpected = Reading(text, text.Parser(file.bytes));
+        KQ_GXMLParser read;
+        const std::string strRead = Reading(read, read.LoadFromFile(scratch.Path("wide.xml")));
+        EXPECT_TRUE(strRead == strExpected) << strRead.substr(0, 200) << "\nagainst\n" << strExpected.substr(0, 200);
+    }
+    EXPECT_EQ(strPair.substr(kMiB - 2, 4), std::string("\xD8\x3D\xDE\x00", 4)) << "the pair is not across the edge";
 }

@@ -38,8 +38,10 @@ public:
 
     const zrXmlFault& LastFault() const { return m_Fault; }
     // Where pElement, an element of this document read from a text, came
-    // from; false for any other pointer, which is never read.
-    bool ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const;
+    // from; false, 0 or the empty path for any other pointer, which is never
+    // read. Only the copy of the path may throw (std::bad_alloc).
+    bool ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const noexcept;
+    unsigned long long ElementOffset(const KQ::iXmlElement* pElement) const noexcept;
     std::string ElementFileName(const KQ::iXmlElement* pElement) const;
     // pElement as an element of this document: the root or a live element of
     // its pool; null for any other pointer, which is never read.
@@ -70,7 +72,7 @@ private:
     int Read(std::string_view text, std::string_view path);
     // The read place of pElement if it is an element of this document's
     // pool; kNoPlace otherwise.
-    std::uint64_t PlaceOf(const KQ::iXmlElement* pElement) const;
+    std::uint64_t PlaceOf(const KQ::iXmlElement* pElement) const noexcept;
 
     // Declared before the root, so that it outlives every element.
     zrPool m_Pool;

@@ -56,7 +56,7 @@ std::string zrXMLParser::GetXml() {
     return strXml;
 }
 
-std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
+std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const noexcept {
     // Only the pool's records are read to tell whether pElement is one of its
     // elements; the root is none.
     if (pElement == nullptr || !m_Pool.HoldsElement(pElement)) {
@@ -65,8 +65,12 @@ std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const {
     return static_cast<const zrXmlElement*>(pElement)->ReadPlace();
 }
 
-bool zrXMLParser::ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const {
+bool zrXMLParser::ElementLocation(const KQ::iXmlElement* pElement, zrElementLocation& location) const noexcept {
     return m_Places.Find(PlaceOf(pElement), location);
+}
+
+unsigned long long zrXMLParser::ElementOffset(const KQ::iXmlElement* pElement) const noexcept {
+    return zrReadPlaces::OffsetOf(PlaceOf(pElement));
 }
 
 std::string zrXMLParser::ElementFileName(const KQ::iXmlElement* pElement) const {

@@ -1,23 +1,34 @@
 // Saving a text so that a failed save never destroys the file it was to
 // replace. The text is written to a new file in the same folder, flushed to
-// the device, given the old file's owner, group and permission bits, and only
-// then renamed over the old file, which the rename replaces in one step.
-// Where the file system can, the new file has no name while it is written
-// (O_TMPFILE), so that a process killed meanwhile leaves nothing behind; it
-// is named just before the rename (a file that did not exist is named
-// directly). Elsewhere it is made under a hidden name no other file has. A
-// symbolic link is followed to the file it names: the link stays, and that
-// file is replaced.
+// the device, given the old file's owner, group, extended attributes (its
+// access control list among them) and permission bits, and only then renamed
+// over the old file, which the rename replaces in one step; the folder is
+// flushed last, so that the new name survives a power cut too. Where the file
+// system can, the new file has no name while it is written (O_TMPFILE), so
+// that a process killed meanwhile leaves nothing behind; it is named just
+// before the rename (a file that did not exist is named directly). Elsewhere
+// it is made under a hidden name no other file has. A symbolic link is
+// followed to the file it names: the link stays, and that file is replaced.
 //
 // Where a replacement would not be the same file to its users, the file is
-// written in place instead, as a plain open for writing would:
+// written in place instead, as a plain open for writing would, and flushed:
 // - a device or a FIFO, whose writes go somewhere else than into a file;
 // - a file with more than one name (hard links), which a replacement would
 //   split into the new file and the old one under its other names;
 // - a folder that does not let a new file be made (no write permission, or
 //   a read-only mount) while the file itself is writable;
+// - a folder that the caller may not read (EACCES), which can't be opened to
+//   be flushed after the rename;
 // - a file whose owner or group the new file can't be given (only the
 //   superuser may give a file away);
+// - a file with an extended attribute that the new file can't be given as
+//   it is, or one it has (inherited from the folder) that it can't be rid
+//   of, because the caller's rights refuse it (EPERM, EACCES: a security
+//   label only a privileged process may set, a user's attribute of a file
+//   the caller may not read) or the file system does (ENOTSUP); any other
+//   failure fails the save and leaves the file alone. Attributes the
+//   caller may not even see (trusted.* for all but the superuser) are not
+//   known to be there, and are not kept;
 // - a file that is a mount point of its own (a bind mount, as containers
 //   mount single files), which no rename may replace.
 #include "files/FileSave.h"
@@ -25,6 +36,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <ctime>
 
@@ -32,6 +44,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <set>
 
 #include "files/FileText.h"
 
@@ -109,7 +122,7 @@ zrSaveFault WriteOut(const zrDescriptor& file, bool bRegular, std::string_view t
     if (const int nError = WriteAll(file.Get(), text)) {
         return {XmlError::SaveNotWritten, nError};
     }
-    if (bRegular && ::fsync(file.Get()) != 0) {
+    if (bRegular && zrSync(file.Get()) != 0) {
         return {XmlError::SaveNotClosed, errno};
     }
     return {};
@@ -133,6 +146,62 @@ zrSaveFault WriteInPlace(zrDescriptor& target, const struct stat& st, std::strin
     const zrSaveFault written = WriteOut(target, S_ISREG(st.st_mode), text);
     return written.code != XmlError::None ? written : CloseFile(target);
 }
+
+// The names of the extended attributes of the file open as fd, each ended
+// by a zero byte: 0, or the errno. A file system that keeps none gives none.
+int AttributeNames(int fd, std::string& strNames) {
+    for (;;) {
+        const ssize_t nSize = ::flistxattr(fd, nullptr, 0);
+        if (nSize <= 0) {
+            strNames.clear();
+            return nSize == 0 || errno == ENOTSUP ? 0 : errno;
+        }
+        strNames.resize(static_cast<std::size_t>(nSize));
+        const ssize_t nGot = ::flistxattr(fd, &strNames[0], strNames.size());
+        if (nGot >= 0) {
+            strNames.resize(static_cast<std::size_t>(nGot));
+            return 0;
+        }
+        // ERANGE: the list grew since it was measured.
+        if (errno != ERANGE) {
+            return errno;
+        }
+    }
+}
+
+// The value of the attribute pName of the file open as fd: 0, ENODATA when
+// it has none, or the errno.
+int AttributeValue(int fd, const char* pName, std::string& strValue) {
+    for (;;) {
+        const ssize_t nSize = ::fgetxattr(fd, pName, nullptr, 0);
+        if (nSize < 0) {
+            return errno;
+        }
+        strValue.resize(static_cast<std::size_t>(nSize));
+        const ssize_t nGot = nSize == 0 ? 0 : ::fgetxattr(fd, pName, &strValue[0], strValue.size());
+        if (nGot >= 0) {
+            strValue.resize(static_cast<std::size_t>(nGot));
+            return 0;
+        }
+        if (errno != ERANGE) {
+            return errno;
+        }
+    }
+}
+
+// The names of a list of AttributeNames.
+std::set<std::string_view> NamesIn(std::string_view names) {
+    std::set<std::string_view> set;
+    for (std::size_t nEnd = 0; (nEnd = names.find('\0')) != std::string_view::npos; names.remove_prefix(nEnd + 1)) {
+        set.insert(names.substr(0, nEnd));
+    }
+    return set;
+}
+
+// True when the new file's lack of an attribute of the old file, or of one
+// to drop, comes from what the caller may do or the file system keeps: the
+// file is then written in place rather than lose it.
+bool IsRefusedAttribute(int nError) { return nError == EPERM || nError == EACCES || nError == ENOTSUP; }
 
 // True when the rename of a replacement failed because the file it was to
 // replace is a mount point: EBUSY for a file mounted over another, EXDEV
@@ -178,20 +247,70 @@ public:
             ::fchown(m_File.Get(), old.st_uid, old.st_gid) != 0) {
             return false;
         }
-        // After the owner, which clears the set-user-ID and set-group-ID bits.
+        // After the owner, which clears the set-user-ID and set-group-ID
+        // bits, and after the attributes: the group bits of a file with an
+        // access control list are its mask, which this sets to the old one.
         return ::fchmod(m_File.Get(), old.st_mode & 07777) == 0;
+    }
+
+    // Gives the new file exactly the extended attributes of the file open as
+    // fdOld: each of the old file's that it lacks or has with another value
+    // is set, and each it has that the old file lacks is removed. 0, or the
+    // errno of the first that fails.
+    int KeepAttributes(int fdOld) {
+        std::string strOld;
+        std::string strNew;
+        if (const int nError = AttributeNames(fdOld, strOld)) {
+            return nError;
+        }
+        if (const int nError = AttributeNames(m_File.Get(), strNew)) {
+            return nError;
+        }
+        const std::set<std::string_view> oldNames = NamesIn(strOld);
+        std::string strValue;
+        std::string strHas;
+        for (const std::string_view name : oldNames) {
+            const std::string strName(name);
+            if (const int nError = AttributeValue(fdOld, strName.c_str(), strValue)) {
+                if (nError == ENODATA) {
+                    continue;  // removed meanwhile
+                }
+                return nError;
+            }
+            // Setting a value the new file has already (a label the folder's
+            // rules gave it) could need rights of its own.
+            if (AttributeValue(m_File.Get(), strName.c_str(), strHas) == 0 && strHas == strValue) {
+                continue;
+            }
+            if (::fsetxattr(m_File.Get(), strName.c_str(), strValue.data(), strValue.size(), 0) != 0) {
+                return errno;
+            }
+        }
+        for (const std::string_view name : NamesIn(strNew)) {
+            if (oldNames.count(name) == 0 && ::fremovexattr(m_File.Get(), std::string(name).c_str()) != 0 &&
+                errno != ENODATA) {
+                return errno;
+            }
+        }
+        return 0;
     }
 
     zrSaveFault Write(std::string_view text) { return WriteOut(m_File, true, text); }
 
     // Puts the written file in place as strFile, replacing the file of that
-    // name if bReplaces; from then on it is no longer removed. When the
-    // rename fails, the new file is removed at once.
-    zrSaveFault Commit(const std::string& strFile, bool bReplaces) {
+    // name if bReplaces, and flushes folder, the folder that holds it; from
+    // then on the file is no longer removed. When the rename fails, the new
+    // file is removed at once. A folder that could not be opened (only for a
+    // new file) is flushed with its whole file system once the file has its
+    // name there, where it gets it before it is closed (O_TMPFILE).
+    zrSaveFault Commit(const std::string& strFile, bool bReplaces, const zrDescriptor& folder) {
         if (m_strPath.empty()) {
             if (const int nError = Name(strFile, bReplaces)) {
                 return {XmlError::SaveNotClosed, nError};
             }
+        }
+        if (!folder.IsOpen() && m_strPath == strFile && ::syncfs(m_File.Get()) != 0) {
+            return {XmlError::SaveNotClosed, errno};
         }
         const zrSaveFault closed = CloseFile(m_File);
         if (closed.code != XmlError::None) {
@@ -203,6 +322,9 @@ public:
             return {XmlError::SaveNotClosed, nError};
         }
         m_strPath.clear();
+        if (folder.IsOpen() && zrSync(folder.Get()) != 0) {
+            return {XmlError::SaveNotClosed, errno};
+        }
         return {};
     }
 
@@ -238,7 +360,13 @@ private:
     }
 
     // Calls make with hidden names next to strFile until it takes one that
-    // no file has, which then is m_strPath. 0, or the errno of make.
+    // no file has, which then is m_strPath. 0, or the errno of make. The
+    // names are made here rather than by mkostemps, which fits only the
+    // named file made to replace an existing one: naming the unnamed file
+    // (linkat) needs a name that no file has, where mkostemps makes the
+    // file, and a new file must get the mode a plain creation gives, where
+    // mkostemps gives 0600 (the umask can't be read without being changed,
+    // for every thread of the process).
     template <typename Make>
     int WithFreeName(const std::string& strFile, const Make& make) {
         const std::size_t nName = strFile.rfind('/') + 1;  // 0 for a bare name
@@ -316,6 +444,16 @@ zrSaveFault SaveFileText(const std::string& strPath, std::string_view text) {
     } else if (errno != ENOENT || strFile.empty() || strFile.back() == '/') {
         return {XmlError::SaveNotOpened, errno};
     }
+    const std::string strFolder = FolderOf(strFile);
+    const zrDescriptor folder(::open(strFolder.empty() ? "." : strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen()) {
+        if (errno != EACCES) {
+            return {XmlError::SaveNotOpened, errno};
+        }
+        if (target.IsOpen()) {
+            return WriteInPlace(target, st, text);
+        }
+    }
 
     Replacement replacement;
     if (const int nError = replacement.Create(strFile, target.IsOpen() ? 0600 : 0666)) {
@@ -324,14 +462,22 @@ zrSaveFault SaveFileText(const std::string& strPath, std::string_view text) {
         }
         return {XmlError::SaveNotOpened, nError};
     }
-    if (target.IsOpen() && !replacement.Adopt(st)) {
-        return WriteInPlace(target, st, text);
+    if (target.IsOpen()) {
+        if (const int nError = replacement.KeepAttributes(target.Get())) {
+            if (IsRefusedAttribute(nError)) {
+                return WriteInPlace(target, st, text);
+            }
+            return {XmlError::SaveNotOpened, nError};
+        }
+        if (!replacement.Adopt(st)) {
+            return WriteInPlace(target, st, text);
+        }
     }
     const zrSaveFault written = replacement.Write(text);
     if (written.code != XmlError::None) {
         return written;
     }
-    const zrSaveFault committed = replacement.Commit(strFile, target.IsOpen());
+    const zrSaveFault committed = replacement.Commit(strFile, target.IsOpen(), folder);
     if (target.IsOpen() && committed.code != XmlError::None && IsMountedFile(committed.nSystemCode)) {
         return WriteInPlace(target, st, text);
     }

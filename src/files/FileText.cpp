@@ -1,9 +1,10 @@
 // Reading a file's bytes for the reader. They are copied once, with pread,
 // into memory the caller provides; a file is never mapped, so that another
 // process that shortens it meanwhile only makes the text shorter (a mapping
-// would stop the process with SIGBUS). A sparse file of any size is answered
-// at once: its text ends at its first zero byte, and nothing after the chunk
-// that holds it is read.
+// would stop the process with SIGBUS). A UTF-8 file ends at its first zero
+// byte, so a sparse one of any size is answered at once: nothing after the
+// chunk that holds that byte is read. A UTF-16 or UTF-32 file is read whole,
+// as its zero bytes are part of its characters.
 #include "files/FileText.h"
 
 #include <fcntl.h>
@@ -14,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "xml/TextEncoding.h"
+
 namespace {
 
 // The most read in one call, so that the zero byte that ends the text is
@@ -21,12 +24,21 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 // Room for the text of a file of nLength bytes: up to its first hole, which
-// reads as zero bytes and so ends the text, and one byte more, so that the
+// reads as zero bytes and so ends a UTF-8 text, and one byte more, so that the
 // read that finds the end of an unchanged file has room.
 std::size_t FirstSize(int fd, off_t nLength) {
     const off_t nHole = ::lseek(fd, 0, SEEK_HOLE);
     const off_t nUsed = nHole >= 0 ? std::min(nHole, nLength) : nLength;
     return static_cast<std::size_t>(nUsed) + 1;
+}
+
+// Whether a text that begins with start ends at its first zero byte: a
+// UTF-8 text does, while the zero bytes of a UTF-16 or UTF-32 text are part
+// of its characters and the whole text is converted. Told once start holds
+// the four bytes a byte-order mark may take; until then a zero byte ends
+// nothing.
+bool EndsAtZeroByte(std::string_view start) {
+    return start.size() >= 4 && EncodingOf(start.substr(0, 4)) == zrTextEncoding::Utf8;
 }
 
 }  // namespace
@@ -38,6 +50,8 @@ __attribute__((weak)) ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes,
 __attribute__((weak)) ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes) {
     return ::write(fd, pBytes, nBytes);
 }
+
+__attribute__((weak)) int zrSync(int fd) { return ::fsync(fd); }
 
 __attribute__((weak)) int zrClose(int fd) { return ::close(fd); }
 
@@ -113,9 +127,12 @@ bool zrFileText::ReadOpened(int fd, off_t nLength) {
             }
             return Refuse(KQ::XmlError::FileNotRead, errno);
         }
-        const char* pChunk = pBytes + nRead;
+        // The bytes read before the encoding could be told are looked at
+        // again once it is.
+        const std::size_t nLook = nRead < 4 ? 0 : nRead;
         nRead += static_cast<std::size_t>(nGot);
-        if (nGot == 0 || std::memchr(pChunk, '\0', static_cast<std::size_t>(nGot)) != nullptr) {
+        if (nGot == 0 || (EndsAtZeroByte(std::string_view(pBytes, nRead)) &&
+                          std::memchr(pBytes + nLook, '\0', nRead - nLook) != nullptr)) {
             break;
         }
     }

@@ -11,11 +11,13 @@
 
 #include "KQ_XMLParser.h"
 
-// The system calls through which files are read, written and closed: the
-// system's own, as weak definitions, so that a test of failing devices can
-// link in its own. None is exported.
+// The system calls through which files are read, written, flushed to their
+// device (fsync, of files and folders) and closed: the system's own, as weak
+// definitions, so that a test of failing devices can link in its own. None
+// is exported.
 ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes, off_t nOffset);
 ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes);
+int zrSync(int fd);
 int zrClose(int fd);
 
 // A file descriptor, closed when its owner ends.
@@ -54,8 +56,8 @@ protected:
 
 // The bytes of a regular file, read into the caller's storage with one copy:
 // a single block sized from the file's length, grown only if the file grows
-// while it is read. Reading ends at the file's end or after the first zero
-// byte's chunk, since the text ends there anyway.
+// while it is read. Reading ends at the file's end, or for a UTF-8 text after
+// the chunk of its first zero byte, since the text ends there anyway.
 class zrFileText {
 public:
     explicit zrFileText(zrTextStorage& storage) : m_Storage(storage) {}

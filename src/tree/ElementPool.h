@@ -80,8 +80,15 @@ public:
     // element refers to it, so that counting can't fail.
     void MakeUseCount(std::size_t nNumber);
     void Use(std::size_t nNumber) noexcept { ++m_Uses[nNumber - 1]; }
-    void Leave(std::size_t nNumber) noexcept { --m_Uses[nNumber - 1]; }
+    void Leave(std::size_t nNumber) noexcept {
+        if (--m_Uses[nNumber - 1] == 0) {
+            ++m_nEmptied;
+        }
+    }
     std::uint64_t Uses(std::size_t nNumber) const noexcept { return m_Uses[nNumber - 1]; }
+    // How many times so far a record's last element has gone: the records
+    // that may have been left unused since an earlier count.
+    std::uint64_t Emptied() const noexcept { return m_nEmptied; }
 
     // From now on every block that is not handed out again comes from a
     // chunk of its own, and what the current chunks have left is set aside
@@ -148,6 +155,7 @@ private:
     // can't fail.
     std::vector<std::uint32_t> m_FreeSides;
     std::vector<std::uint64_t> m_Uses;  // by read record, see Use
+    std::uint64_t m_nEmptied = 0;
 
     std::size_t m_nLiveElements = 0;
     std::size_t m_nLiveBlocks = 0;

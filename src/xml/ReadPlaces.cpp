@@ -101,13 +101,23 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
 zrReadPlaces::~zrReadPlaces() = default;
 
 std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path, zrPool& pool) {
-    if (m_nRecords >= m_nNextLook) {
+    ++m_nOpenedSinceLook;
+    const auto Full = [this] { return m_FreeNumbers.empty() && m_Records.size() == m_nMostRecords; };
+    // A look goes over every number ever handed out: the next one waits for
+    // as many reads as that costs. Once the records kept pass half the most,
+    // doubling them is out of reach, and the look comes when the numbers run
+    // out instead, as soon as a quarter of the most records have lost their
+    // last element, or a quarter of the most reads have come, since the last
+    // look: either pays for it.
+    const std::uint64_t nPaid = std::max<std::size_t>(1, m_nMostRecords / 4);
+    if (m_nRecords >= m_nNextLook ||
+        (Full() && (pool.Emptied() - m_nEmptiedAtLook >= nPaid || m_nOpenedSinceLook >= nPaid))) {
         LetGoUnused(pool);
-        // A look goes over every number ever handed out: the next one waits
-        // for as many reads as that costs.
         m_nNextLook = std::max({std::size_t(1), 2 * m_nRecords, m_Records.size() / 2});
+        m_nOpenedSinceLook = 0;
+        m_nEmptiedAtLook = pool.Emptied();
     }
-    if (m_FreeNumbers.empty() && m_Records.size() == kMostRecords) {
+    if (Full()) {
         return kNoPlace;
     }
     auto pRecord = std::make_unique<Record>();
@@ -150,7 +160,7 @@ zrReadLines* zrReadPlaces::LinesOf(std::uint64_t nBase) {
     return nBase == kNoPlace ? nullptr : &m_Records[(nBase >> kOffsetBits) - 1]->lines;
 }
 
-const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const {
+const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const noexcept {
     if (nPlace == kNoPlace) {
         return nullptr;
     }
@@ -186,24 +196,52 @@ void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextEncoding e
     }
 }
 
-bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementLocation& location) const {
+void zrReadLines::LineOf(std::uint64_t nOffset, std::uint64_t& nLine, std::uint64_t& nLineStart) noexcept {
+    try {
+        ListLineStarts();
+    } catch (const std::bad_alloc&) {
+        // The line ends in front of nOffset, and the last of them, from the
+        // marks, which stay until the list is made.
+        const std::size_t nWord = static_cast<std::size_t>(nOffset / 64);
+        const std::uint64_t nBefore = std::uint64_t(1) << (nOffset % 64);
+        nLine = 1;
+        nLineStart = 0;
+        for (std::size_t k = 0; k < nWord && k < lineEnds.size(); ++k) {
+            nLine += static_cast<std::uint64_t>(__builtin_popcountll(lineEnds[k]));
+        }
+        const std::uint64_t nLast = nWord < lineEnds.size() ? lineEnds[nWord] & (nBefore - 1) : 0;
+        nLine += static_cast<std::uint64_t>(__builtin_popcountll(nLast));
+        for (std::size_t k = std::min(nWord + 1, lineEnds.size()); k-- > 0;) {
+            const std::uint64_t nEnds = k == nWord ? nLast : lineEnds[k];
+            if (nEnds != 0) {
+                nLineStart = 64 * k + static_cast<std::uint64_t>(63 - __builtin_clzll(nEnds)) + 1;
+                break;
+            }
+        }
+        return;
+    }
+    const auto pLine = std::upper_bound(lineStarts.begin(), lineStarts.end(), nOffset) - 1;
+    nLine = static_cast<std::uint64_t>(pLine - lineStarts.begin()) + 1;
+    nLineStart = *pLine;
+}
+
+bool zrReadPlaces::Find(std::uint64_t nPlace, zrElementLocation& location) const noexcept {
     const Record* pRecord = RecordOf(nPlace);
     if (pRecord == nullptr) {
         return false;
     }
-    zrReadLines& lines = pRecord->lines;
-    lines.ListLineStarts();
-    const std::uint64_t nOffset = nPlace & kMostOffset;
-    const auto pLine = std::upper_bound(lines.lineStarts.begin(), lines.lineStarts.end(), nOffset) - 1;
-    const auto nLine = static_cast<std::uint64_t>(pLine - lines.lineStarts.begin()) + 1;
-    const std::uint64_t nColumn = (nOffset - *pLine) / lines.nUnitBytes + 1;
+    const std::uint64_t nOffset = OffsetOf(nPlace);
+    std::uint64_t nLine = 0;
+    std::uint64_t nLineStart = 0;
+    pRecord->lines.LineOf(nOffset, nLine, nLineStart);
+    const std::uint64_t nColumn = (nOffset - nLineStart) / pRecord->lines.nUnitBytes + 1;
     location.nLine = static_cast<int>(std::min<std::uint64_t>(nLine, INT_MAX));
     location.nColumn = static_cast<int>(std::min<std::uint64_t>(nColumn, INT_MAX));
     location.nOffset = nOffset;
     return true;
 }
 
-const std::string* zrReadPlaces::PathOf(std::uint64_t nPlace) const {
+const std::string* zrReadPlaces::PathOf(std::uint64_t nPlace) const noexcept {
     const Record* pRecord = RecordOf(nPlace);
     return pRecord != nullptr ? &pRecord->strPath : nullptr;
 }

@@ -52,6 +52,10 @@ struct zrReadLines {
     // Lists the line starts from the marks, once. Throws only on lack of
     // memory, and then lists nothing.
     void ListLineStarts();
+    // The line (from 1) and the offset of the line's start of the byte at
+    // nOffset, from the list, or counted from the marks where the list
+    // can't be made for lack of memory.
+    void LineOf(std::uint64_t nOffset, std::uint64_t& nLine, std::uint64_t& nLineStart) noexcept;
     // The same for the conversion utf8 of a text in the encoding given, the
     // starts told in the offsets of that text.
     void ListOriginalLineStarts(std::string_view utf8, zrTextEncoding encoding);
@@ -95,7 +99,9 @@ private:
 // The place words' layout (kNoPlace, NumberOf) is zrPlaceWord's.
 class zrReadPlaces : public zrPlaceWord {
 public:
-    zrReadPlaces() = default;
+    // At most nMostRecords records of reads are kept at once: all the place
+    // words can number, unless a test asks for fewer.
+    explicit zrReadPlaces(std::size_t nMostRecords = kMostRecords) : m_nMostRecords(nMostRecords) {}
     zrReadPlaces(const zrReadPlaces&) = delete;
     zrReadPlaces& operator=(const zrReadPlaces&) = delete;
     ~zrReadPlaces();
@@ -105,10 +111,12 @@ public:
     // places of this read start from; kNoPlace when no number is left, and
     // the read then records none. The elements of pool count their uses of
     // the records; those no element uses any more are let go first, once
-    // enough records have gathered since the last time, so that reading and
-    // removing again and again keeps the memory flat and each read pays a
-    // constant share of the look. Throws only on lack of memory, and then
-    // changes nothing.
+    // enough records have gathered since the last time, or when no number is
+    // left once enough records have lost their last element or enough reads
+    // have come since the last time, so that reading and removing again and
+    // again keeps the memory flat, at the most records too, and each read
+    // pays a constant share of the look. Throws only on lack of memory, and
+    // then changes nothing.
     std::uint64_t Open(zrTextEncoding encoding, std::string_view path, zrPool& pool);
     // Drops the record just opened: its read was refused, and its elements
     // are gone.
@@ -122,10 +130,14 @@ public:
         return nBase == kNoPlace || nOffset > kMostOffset ? kNoPlace : nBase | nOffset;
     }
 
-    // The location of the element at nPlace, and the path of its file; false
-    // for kNoPlace. The first location of a read may throw std::bad_alloc.
-    bool Find(std::uint64_t nPlace, zrElementLocation& location) const;
-    const std::string* PathOf(std::uint64_t nPlace) const;
+    // The location of the element at nPlace, its byte offset alone (which
+    // needs no lines), and the path of its file; false, 0 or null for
+    // kNoPlace.
+    bool Find(std::uint64_t nPlace, zrElementLocation& location) const noexcept;
+    static unsigned long long OffsetOf(std::uint64_t nPlace) noexcept {
+        return nPlace == kNoPlace ? 0 : nPlace & kMostOffset;
+    }
+    const std::string* PathOf(std::uint64_t nPlace) const noexcept;
 
     // The records kept, for the tests.
     std::size_t Records() const { return m_nRecords; }
@@ -141,14 +153,17 @@ private:
         mutable zrReadLines lines;
     };
 
-    const Record* RecordOf(std::uint64_t nPlace) const;
+    const Record* RecordOf(std::uint64_t nPlace) const noexcept;
     void LetGoUnused(const zrPool& pool) noexcept;
 
     // By number less one; null where a number is free.
     std::vector<std::unique_ptr<Record>> m_Records;
     std::vector<std::uint32_t> m_FreeNumbers;
+    std::size_t m_nMostRecords;
     std::size_t m_nRecords = 0;
     std::size_t m_nNextLook = 1;  // the records kept when the unused are next let go
+    std::size_t m_nOpenedSinceLook = 0;
+    std::uint64_t m_nEmptiedAtLook = 0;  // the pool's Emptied() at the last look
 };
 
 #endif

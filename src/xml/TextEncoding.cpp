@@ -50,8 +50,8 @@ char* PutUtf8(std::uint32_t nCode, char* pOut) {
 constexpr bool IsHighSurrogate(std::uint32_t n) { return n >= 0xD800 && n <= 0xDBFF; }
 constexpr bool IsLowSurrogate(std::uint32_t n) { return n >= 0xDC00 && n <= 0xDFFF; }
 
-// Converts [p, p + nBytes) into pOut, which has room for the longest result;
-// returns the end of the output, or null with nBadOffset set.
+// Converts [pBegin, pBegin + nBytes) into pOut, which has room for the
+// longest result; returns the end of the output, or null with nBadOffset set.
 template <zrTextEncoding Encoding>
 char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut, std::size_t& nBadOffset) {
     constexpr std::size_t kUnit = IsUtf16(Encoding) ? 2 : 4;
@@ -110,6 +110,42 @@ char* Convert(const unsigned char* const pBegin, std::size_t nBytes, char* pOut,
     return pOut;
 }
 
+// The bytes of text converted in one step, a multiple of every unit's size:
+// their UTF-8 goes through a buffer small enough to stay in the cache.
+constexpr std::size_t kStepBytes = std::size_t{1} << 14;
+
+// Converts the whole text step by step, appending each step's UTF-8 to room
+// reserved for the longest result (a UTF-16 unit gives at most three bytes,
+// a pair of two gives four; a UTF-32 unit at most four). The room is never
+// filled beforehand, so that the memory that the conversion touches is that
+// of its result.
+template <zrTextEncoding Encoding>
+bool ConvertAll(std::string_view text, std::string& strUtf8, std::size_t& nBadOffset) {
+    std::string strOut;
+    strOut.reserve(IsUtf16(Encoding) ? text.size() / 2 * 3 : text.size());
+    const auto* const pText = reinterpret_cast<const unsigned char*>(text.data());
+    char step[kStepBytes / 2 * 3];
+    for (std::size_t nDone = 0; nDone < text.size();) {
+        std::size_t nBytes = std::min(kStepBytes, text.size() - nDone);
+        // A surrogate pair is not cut between two steps: the next one takes
+        // the high surrogate that ends this one.
+        if (IsUtf16(Encoding) && nDone + nBytes < text.size() &&
+            IsHighSurrogate(Unit<Encoding>(pText + nDone + nBytes - 2))) {
+            nBytes -= 2;
+        }
+        std::size_t nBad = 0;
+        const char* const pEnd = Convert<Encoding>(pText + nDone, nBytes, step, nBad);
+        if (pEnd == nullptr) {
+            nBadOffset = nDone + nBad;
+            return false;
+        }
+        strOut.append(step, static_cast<std::size_t>(pEnd - step));
+        nDone += nBytes;
+    }
+    strUtf8.swap(strOut);
+    return true;
+}
+
 }  // namespace
 
 zrTextEncoding EncodingOf(std::string_view text) {
@@ -148,34 +184,14 @@ std::uint32_t UnitAt(std::string_view text, zrTextEncoding encoding, std::size_t
 }
 
 bool ConvertToUtf8(std::string_view text, zrTextEncoding encoding, std::string& strUtf8, std::size_t& nBadOffset) {
-    // A UTF-16 unit gives at most three bytes (a pair of two gives four), a
-    // UTF-32 unit at most four.
-    const std::size_t nMost = IsUtf16(encoding) ? text.size() / 2 * 3 : text.size();
-    std::string strOut(nMost, '\0');
-    const auto* pText = reinterpret_cast<const unsigned char*>(text.data());
-    char* const pOut = &strOut[0];
-    char* pEnd = nullptr;
     switch (encoding) {
-        case zrTextEncoding::Utf16LE:
-            pEnd = Convert<zrTextEncoding::Utf16LE>(pText, text.size(), pOut, nBadOffset);
-            break;
-        case zrTextEncoding::Utf16BE:
-            pEnd = Convert<zrTextEncoding::Utf16BE>(pText, text.size(), pOut, nBadOffset);
-            break;
-        case zrTextEncoding::Utf32LE:
-            pEnd = Convert<zrTextEncoding::Utf32LE>(pText, text.size(), pOut, nBadOffset);
-            break;
-        case zrTextEncoding::Utf32BE:
-            pEnd = Convert<zrTextEncoding::Utf32BE>(pText, text.size(), pOut, nBadOffset);
-            break;
+        case zrTextEncoding::Utf16LE: return ConvertAll<zrTextEncoding::Utf16LE>(text, strUtf8, nBadOffset);
+        case zrTextEncoding::Utf16BE: return ConvertAll<zrTextEncoding::Utf16BE>(text, strUtf8, nBadOffset);
+        case zrTextEncoding::Utf32LE: return ConvertAll<zrTextEncoding::Utf32LE>(text, strUtf8, nBadOffset);
+        case zrTextEncoding::Utf32BE: return ConvertAll<zrTextEncoding::Utf32BE>(text, strUtf8, nBadOffset);
         case zrTextEncoding::Utf8: break;
     }
-    if (pEnd == nullptr) {
-        return false;
-    }
-    strOut.resize(static_cast<std::size_t>(pEnd - pOut));
-    strUtf8.swap(strOut);
-    return true;
+    return false;
 }
 
 std::size_t zrOriginalOffsets::At(std::size_t nUtf8Offset) {
