@@ -1,4 +1,5 @@
-// Walks through the children of one wide element, the teardown of a parsed
+// Walks through the children of one wide element, a walk over every element
+// of a records tree (walk_tree), the teardown of a parsed
 // tree, removing children during a walk, and a document that keeps adding and
 // removing children, reading and removing texts, or setting one value (the
 // soaks). Inputs are flat lists read from
@@ -444,9 +445,100 @@ void RegisterTextSoaks() {
     RegisterSoakRounds("soak/set_value_1000000/pugixml", 1000000, PugixmlSetRound());
 }
 
+// A walk over every element of a records tree in document order, by first
+// child and next sibling, climbing back through the parents: what a host
+// that does not know the names does.
+void RegisterTreeWalks(const RecordsSize& size) {
+    const std::size_t nBytes = size.nBytes;
+    const std::string name = std::string("walk_tree/") + size.name;
+    benchmark::RegisterBenchmark((name + "/ours").c_str(), [nBytes](benchmark::State& state) {
+        KQ::KQ_GXMLParser parser;
+        parser.Parser(RecordsText(nBytes));
+        KQ::iXmlElement* root = parser.GetRootElement();
+        long long nElements = 0;
+        for (auto _ : state) {
+            nElements = 0;
+            KQ::iXmlElement* p = root;
+            while (p != nullptr) {
+                ++nElements;
+                if (KQ::iXmlElement* child = parser.GetFirstChildElement(p)) {
+                    p = child;
+                    continue;
+                }
+                KQ::iXmlElement* next = nullptr;
+                while (p != nullptr && (next = parser.GetNextSiblingElement(p)) == nullptr) {
+                    p = parser.GetParentElement(p);
+                }
+                p = next;
+            }
+            benchmark::DoNotOptimize(nElements);
+        }
+        state.counters["elements"] = static_cast<double>(nElements);
+    });
+    benchmark::RegisterBenchmark((name + "/tinyxml2").c_str(), [nBytes](benchmark::State& state) {
+        tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+        doc.Parse(RecordsText(nBytes).c_str());
+        const tinyxml2::XMLElement* root = doc.RootElement();
+        long long nElements = 0;
+        for (auto _ : state) {
+            nElements = 0;
+            const tinyxml2::XMLElement* p = root;
+            while (p != nullptr) {
+                ++nElements;
+                if (const tinyxml2::XMLElement* child = p->FirstChildElement()) {
+                    p = child;
+                    continue;
+                }
+                const tinyxml2::XMLElement* next = nullptr;
+                while (p != nullptr && (next = p->NextSiblingElement()) == nullptr) {
+                    p = p != root ? p->Parent()->ToElement() : nullptr;
+                }
+                p = next;
+            }
+            benchmark::DoNotOptimize(nElements);
+        }
+        state.counters["elements"] = static_cast<double>(nElements);
+    });
+    // pugixml's children include the text nodes, which the walk passes over.
+    benchmark::RegisterBenchmark((name + "/pugixml").c_str(), [nBytes](benchmark::State& state) {
+        pugi::xml_document doc;
+        const std::string& text = RecordsText(nBytes);
+        doc.load_buffer(text.data(), text.size());
+        const pugi::xml_node root = doc.document_element();
+        const auto element = [](pugi::xml_node node) {
+            while (node && node.type() != pugi::node_element) {
+                node = node.next_sibling();
+            }
+            return node;
+        };
+        long long nElements = 0;
+        for (auto _ : state) {
+            nElements = 0;
+            pugi::xml_node p = root;
+            while (p) {
+                ++nElements;
+                if (const pugi::xml_node child = element(p.first_child())) {
+                    p = child;
+                    continue;
+                }
+                pugi::xml_node next;
+                while (p && !(next = element(p.next_sibling()))) {
+                    p = p != root ? p.parent() : pugi::xml_node();
+                }
+                p = next;
+            }
+            benchmark::DoNotOptimize(nElements);
+        }
+        state.counters["elements"] = static_cast<double>(nElements);
+    });
+}
+
 }  // namespace
 
 void RegisterWalkBenchmarks() {
+    for (const RecordsSize& size : kRecordSizes) {
+        RegisterTreeWalks(size);
+    }
     for (int n : kSizes) {
         for (bool bTwo : {false, true}) {
             RegisterChildWalks(n, bTwo);

@@ -6,7 +6,8 @@
 // remove their own hits by pointer as they go. Every step is repeated on the
 // plain model of the tests, whose searches scan from the front: every search
 // must return the model's hit, and after every step the child lists touched
-// hold the model's children and keep their rules (zrChildList::Consistent).
+// hold the model's children, in the walk's steps too, and keep their rules
+// (zrChildList::Consistent).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -52,6 +53,19 @@ void CheckChildren(const zrPool& pool, iXmlElement* pElement, const Node& node) 
     std::size_t i = 0;
     for (const zrXmlElement& child : children) {
         Check(&child == node.children[i++]->element);
+    }
+    // The walk's steps, over the holes at once, give the same from either
+    // end, and every child links to its parent.
+    const auto at = [&](std::size_t n) -> iXmlElement* {
+        return n < node.children.size() ? node.children[n]->element : nullptr;
+    };
+    Check(children.First() == at(0) &&
+          children.Last() == (node.children.empty() ? nullptr : at(node.children.size() - 1)));
+    for (std::size_t n = 0; n < node.children.size(); ++n) {
+        const zrXmlElement* pChild = AsNode(node.children[n]->element);
+        Check(pChild->Parent() == AsNode(pElement));
+        Check(children.After(pChild->Slot()) == at(n + 1));
+        Check(children.Before(pChild->Slot()) == (n > 0 ? at(n - 1) : nullptr));
     }
 }
 

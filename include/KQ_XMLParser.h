@@ -43,6 +43,7 @@
     (KQ_XMLPARSER_VERSION_MAJOR * 10000 + KQ_XMLPARSER_VERSION_MINOR * 100 + KQ_XMLPARSER_VERSION_PATCH)
 /// @}
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@
 #define KQ_XMLPARSER_API
 #endif
 
+// A host that declares SYSTEMTIME itself, such as one ported from Windows
+// that includes its own declaration, defines KQ_XMLPARSER_HOST_SYSTEMTIME
+// before including this header, which then declares none and uses the host's
+// (since 1.3.0). The host's record must have the layout of the one below: 16
+// bytes, the eight fields of these names at these offsets, two bytes each;
+// the checks after it fail the host's build otherwise. The record's tag name
+// is part of no exported symbol, so the host's may be another.
+#if !defined(KQ_XMLPARSER_HOST_SYSTEMTIME)
 /// A date/time record with the Windows layout: 16 bytes, eight unsigned
 /// 16-bit fields. The library stores and reads it as no data: setting one
 /// changes nothing, reading one gives all fields 0.
@@ -70,8 +79,14 @@ typedef struct _SYSTEMTIME {
     unsigned short wMilliseconds;
     /// @}
 } SYSTEMTIME;
+#endif
 
 static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME must be 16 bytes");
+static_assert(offsetof(SYSTEMTIME, wYear) == 0 && offsetof(SYSTEMTIME, wMonth) == 2 &&
+                  offsetof(SYSTEMTIME, wDayOfWeek) == 4 && offsetof(SYSTEMTIME, wDay) == 6 &&
+                  offsetof(SYSTEMTIME, wHour) == 8 && offsetof(SYSTEMTIME, wMinute) == 10 &&
+                  offsetof(SYSTEMTIME, wSecond) == 12 && offsetof(SYSTEMTIME, wMilliseconds) == 14,
+              "SYSTEMTIME must have its fields in the Windows order, two bytes each");
 
 class zrXMLParser;
 
@@ -552,6 +567,61 @@ public:
     static int ConvertText(const std::string& strText, float& Value);
     static int ConvertText(const std::string& strText, double& Value);
     static int ConvertText(const std::string& strText, unsigned long long& Value);
+    /// @}
+
+    /// @name Walking the tree
+    /// An element's parent, its children in document order and their number,
+    /// for a host that does not know the names in a tree. Added in 1.3.0.
+    ///
+    /// Each takes an element of this facade, the root included, and checks
+    /// it against the document before using it: null, an element removed
+    /// since and any pointer that is not an element of this facade give null
+    /// (or 0), and such a pointer is compared, never used. Each costs
+    /// constant time, whatever the tree's size or shape, and changes neither
+    /// the tree, the search cursors nor the fault record.
+    ///
+    /// A walk that removes elements takes the next sibling before it removes
+    /// the current one: once removed, an element is no element of this
+    /// facade, and a walk from it gives null (or, once an element made later
+    /// has its memory, that element's answer).
+    /// @{
+
+    /// The element whose child pElement is; null for the root.
+    iXmlElement* GetParentElement(const iXmlElement* pElement);
+    /// The first and the last child of pElement; null when it has none.
+    iXmlElement* GetFirstChildElement(const iXmlElement* pElement);
+    iXmlElement* GetLastChildElement(const iXmlElement* pElement);
+    /// The child of the same parent right after, or right before, pElement
+    /// in document order; null for the last (or the first) and the root.
+    iXmlElement* GetNextSiblingElement(const iXmlElement* pElement);
+    iXmlElement* GetPreviousSiblingElement(const iXmlElement* pElement);
+    /// The number of children of pElement (at most INT_MAX).
+    int GetChildElementCount(const iXmlElement* pElement) const;
+    /// @}
+
+    /// @name Listing an element's attributes
+    /// @{
+
+    /// The attributes of pElement as printing writes them: one per name
+    /// (names compared up to their first zero byte), in the order of each
+    /// name's first record, with the value of the name's last record. Added
+    /// in 1.3.0.
+    ///
+    /// Index nIndex counts from 0; GetAttributeName gives the name as the
+    /// first record of it holds it, and GetAttributeValue the text of the
+    /// last. Where records share a name this value differs from
+    /// iXmlElement::GetAttributeString, which reads the first record. An
+    /// index outside 0 to GetAttributeCount - 1, and the pointers the walks
+    /// refuse, give 0 or the empty text. Each costs constant time, however
+    /// many records an element has and however many share a name: the first
+    /// look at an element of more than 8 records, and the first after
+    /// iXmlElement::RemoveAttribute on it, sorts its names (n log n) and
+    /// keeps what it found for the looks after it (which
+    /// iXmlElement::AddAttribute keeps up, at a logarithm a record). None changes the tree, the search
+    /// cursors or the fault record.
+    int GetAttributeCount(const iXmlElement* pElement) const;
+    std::string GetAttributeName(const iXmlElement* pElement, int nIndex) const;
+    std::string GetAttributeValue(const iXmlElement* pElement, int nIndex) const;
     /// @}
 
     /// @name Finding elements by path

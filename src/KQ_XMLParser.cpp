@@ -1,7 +1,9 @@
 // The exported facade: each operation forwards to the document it owns.
 #include "KQ_XMLParser.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +73,68 @@ unsigned long long KQ_GXMLParser::GetElementOffset(const iXmlElement* pElement) 
 
 std::string KQ_GXMLParser::GetElementFileName(const iXmlElement* pElement) const {
     return m_pzrParser->ElementFileName(pElement);
+}
+
+iXmlElement* KQ_GXMLParser::GetParentElement(const iXmlElement* pElement) {
+    const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr ? pKnown->Parent() : nullptr;
+}
+
+iXmlElement* KQ_GXMLParser::GetFirstChildElement(const iXmlElement* pElement) {
+    const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr ? pKnown->Children().First() : nullptr;
+}
+
+iXmlElement* KQ_GXMLParser::GetLastChildElement(const iXmlElement* pElement) {
+    const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr ? pKnown->Children().Last() : nullptr;
+}
+
+iXmlElement* KQ_GXMLParser::GetNextSiblingElement(const iXmlElement* pElement) {
+    const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr && pKnown->Parent() != nullptr ? pKnown->Parent()->Children().After(pKnown->Slot())
+                                                            : nullptr;
+}
+
+iXmlElement* KQ_GXMLParser::GetPreviousSiblingElement(const iXmlElement* pElement) {
+    const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr && pKnown->Parent() != nullptr ? pKnown->Parent()->Children().Before(pKnown->Slot())
+                                                            : nullptr;
+}
+
+int KQ_GXMLParser::GetChildElementCount(const iXmlElement* pElement) const {
+    const zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr ? static_cast<int>(std::min<std::size_t>(pKnown->Children().size(), INT_MAX)) : 0;
+}
+
+int KQ_GXMLParser::GetAttributeCount(const iXmlElement* pElement) const {
+    zrXmlElement* pKnown = m_pzrParser->ElementOf(pElement);
+    return pKnown != nullptr ? static_cast<int>(std::min<std::size_t>(pKnown->PrintedAttributeCount(), INT_MAX)) : 0;
+}
+
+namespace {
+
+// The records of the nIndex-th attribute printed, if pElement is an element
+// and has one.
+bool PrintedAt(zrXMLParser& zrParser, const iXmlElement* pElement, int nIndex, const zrAttributeRecord*& pFirst,
+               const zrAttributeRecord*& pLast) {
+    zrXmlElement* pKnown = zrParser.ElementOf(pElement);
+    return pKnown != nullptr && nIndex >= 0 &&
+           pKnown->PrintedAttribute(static_cast<std::size_t>(nIndex), pFirst, pLast);
+}
+
+}  // namespace
+
+std::string KQ_GXMLParser::GetAttributeName(const iXmlElement* pElement, int nIndex) const {
+    const zrAttributeRecord* pFirst = nullptr;
+    const zrAttributeRecord* pLast = nullptr;
+    return PrintedAt(*m_pzrParser, pElement, nIndex, pFirst, pLast) ? pFirst->Name().String() : std::string();
+}
+
+std::string KQ_GXMLParser::GetAttributeValue(const iXmlElement* pElement, int nIndex) const {
+    const zrAttributeRecord* pFirst = nullptr;
+    const zrAttributeRecord* pLast = nullptr;
+    return PrintedAt(*m_pzrParser, pElement, nIndex, pFirst, pLast) ? pLast->Value().String() : std::string();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The one body of the hosts built against an old public header
-// (host_1_0_0.cpp, host_1_1_0.cpp): each includes its header, then this, and
-// defines RunHost with the calls its version makes, reporting each through
-// Check. The scratch file is removed afterwards.
+// (host_1_0_0.cpp, host_1_1_0.cpp, host_1_2_0.cpp): each includes its
+// header, then this, and defines RunHost with the calls its version makes,
+// reporting each through Check. The scratch file is removed afterwards.
 // Usage: host_<version> <scratch file>
 #include <cstdio>
 #include <string>

@@ -81,6 +81,10 @@ public:
         root->AddAttribute(kKey, std::string("first value of the repeated attribute"));
         root->AddAttribute("n", 42);
         root->AddAttribute(kKey, std::string("second value of the repeated attribute"));
+        // More than the attribute walks look at pairwise.
+        for (int i = 0; i < 6; ++i) {
+            root->AddAttribute("r" + std::to_string(i), i);
+        }
 
         iXmlElement* pGone = root->AddChildElement(kOther, std::string("removed again at once"));
         item1 = root->AddChildElement(kItem, std::string("text of the first item"));
@@ -181,6 +185,20 @@ std::string Probe(Fixture& f) {
             while (const iXmlElement* p = node.p->FindOffspringElement(strName)) {
                 log(p);
             }
+        }
+    }
+    // The walks and the attributes as printed, which must agree with the
+    // tree after any call.
+    for (const Node& node : f.postorder) {
+        strLog += '#';
+        for (const iXmlElement* p : {f.parser.GetParentElement(node.p), f.parser.GetFirstChildElement(node.p),
+                                     f.parser.GetLastChildElement(node.p), f.parser.GetNextSiblingElement(node.p),
+                                     f.parser.GetPreviousSiblingElement(node.p)}) {
+            log(p);
+        }
+        strLog += std::to_string(f.parser.GetChildElementCount(node.p));
+        for (int i = 0; i < f.parser.GetAttributeCount(node.p); ++i) {
+            strLog += ' ' + f.parser.GetAttributeName(node.p, i) + '=' + f.parser.GetAttributeValue(node.p, i);
         }
     }
     return strLog;
@@ -562,6 +580,50 @@ std::vector<Row> PrintRows(const std::string& strSaved) {
     };
 }
 
+// The attribute walks of an element with more records than are looked at
+// pairwise make an index; one made before an append or a removal is kept up
+// or dropped. The walks themselves need no memory.
+std::vector<Row> WalkRows() {
+    return {
+        {"GetAttributeCount of a long list",
+         [](Fixture& f, Outcome& o) { o.nNumber = f.parser.GetAttributeCount(f.other); },
+         {}},
+        {"GetAttributeName and GetAttributeValue of a long list",
+         [](Fixture& f, Outcome& o) {
+             o.strText = f.parser.GetAttributeName(f.other, 0) + "=" + f.parser.GetAttributeValue(f.other, 0);
+         },
+         {}},
+        {"GetAttributeName of a short list",
+         [](Fixture& f, Outcome& o) { o.strText = f.parser.GetAttributeName(f.item2, 0); },
+         {}},
+        {"AddAttribute to a long list looked at",
+         [](Fixture& f, Outcome& o) {
+             f.parser.GetAttributeCount(f.other);
+             o.nNumber = f.other->AddAttribute("a0", kSampleText);
+         },
+         {}},
+        {"RemoveAttribute from a long list looked at",
+         [](Fixture& f, Outcome& o) {
+             f.parser.GetAttributeCount(f.other);
+             o.nNumber = f.other->RemoveAttribute("a0");
+         },
+         {}},
+        {"Parser into a root looked at",
+         [](Fixture& f, Outcome& o) {
+             f.parser.GetAttributeCount(f.root);
+             o.nNumber = f.parser.Parser(kDocument);
+         },
+         {}},
+        {"walking from an element",
+         [](Fixture& f, Outcome& o) {
+             o.pElement =
+                 f.parser.GetNextSiblingElement(f.parser.GetFirstChildElement(f.parser.GetParentElement(f.leaf1)));
+             o.nNumber = f.parser.GetChildElementCount(f.root);
+         },
+         {}},
+    };
+}
+
 // Another global locale sends the numbers through Boost.Format and
 // Boost.LexicalCast, which need the heap where the classic path does not.
 std::locale OtherLocale() { return std::locale(std::locale::classic(), new std::numpunct<char>()); }
@@ -588,6 +650,8 @@ TEST_F(AllocationFailure, TypedReads) {
 }
 
 TEST_F(AllocationFailure, NamesSearchesAndRemovals) { SweepAll(TreeRows()); }
+
+TEST_F(AllocationFailure, Walking) { SweepAll(WalkRows()); }
 
 TEST_F(AllocationFailure, Paths) { SweepAll(PathRows()); }
 

@@ -46,8 +46,9 @@ zrChildList::DescentList& zrChildList::MakeDescents(zrPool& pool) {
     return *pDescents.release();
 }
 
-zrChildList::Entry zrChildList::Hole(int nPosition) {
-    const std::uintptr_t nTag = std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
+zrChildList::Entry zrChildList::Hole(int nPosition, std::size_t nRun) {
+    const std::uintptr_t nTag =
+        std::uintptr_t{nRun} << 32 | std::uintptr_t{static_cast<std::uint32_t>(nPosition)} << 1 | 1;
     // The pointer is a tag that is never followed, so no optimisation can
     // lose anything by it.
     return reinterpret_cast<Entry>(nTag);  // NOLINT(performance-no-int-to-ptr)
@@ -55,10 +56,7 @@ zrChildList::Entry zrChildList::Hole(int nPosition) {
 
 int zrChildList::Position(std::size_t nSlot) const {
     const Entry entry = Entries()[nSlot];
-    if (IsHole(entry)) {
-        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry) >> 1));
-    }
-    return entry->m_nLengthIndex;
+    return IsHole(entry) ? HolePosition(entry) : entry->m_nLengthIndex;
 }
 
 bool zrChildList::IsDescent(std::size_t nSlot) const {
@@ -174,6 +172,42 @@ void zrChildList::Abandon(zrPool& pool) noexcept {
     }
 }
 
+zrXmlElement* zrChildList::First() const {
+    if (Slots() == 0) {
+        return nullptr;
+    }
+    const Entry first = Entries()[0];
+    return IsHole(first) ? Entries()[RunOf(first)] : first;
+}
+
+// The last slot holds a child, so a run of holes behind nSlot ends in
+// front of one.
+zrXmlElement* zrChildList::After(std::size_t nSlot) const {
+    std::size_t nNext = nSlot + 1;
+    if (nNext >= Slots()) {
+        return nullptr;
+    }
+    if (IsHole(Entries()[nNext])) {
+        nNext += RunOf(Entries()[nNext]);
+    }
+    return Entries()[nNext];
+}
+
+zrXmlElement* zrChildList::Before(std::size_t nSlot) const {
+    if (nSlot == 0) {
+        return nullptr;
+    }
+    std::size_t nPrevious = nSlot - 1;
+    if (IsHole(Entries()[nPrevious])) {
+        const std::size_t nRun = RunOf(Entries()[nPrevious]);
+        if (nRun > nPrevious) {
+            return nullptr;
+        }
+        nPrevious -= nRun;
+    }
+    return Entries()[nPrevious];
+}
+
 std::size_t zrChildList::SlotOf(const zrPool& pool, const iXmlElement* pElement) const {
     if (pElement == nullptr || !pool.HoldsElement(pElement)) {
         return npos;
@@ -228,13 +262,15 @@ void zrChildList::NoteInsertion(const zrPool& pool, std::size_t nSlot, Insertion
     }
 }
 
-zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, int nDepth) {
+zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, zrXmlElement& parent) {
     assert(nSlot <= Slots());
+    assert(nSlot == 0 || nSlot == Slots() || !IsHole(Entries()[nSlot - 1]) || !IsHole(Entries()[nSlot]));
     MakeRoom(pool, 1);
     const auto nPosition = static_cast<int>(size() + 1);
     const Insertion insertion = PrepareInsertion(pool, nSlot, nPosition);
     zrXmlElement& attached = *child.release();
-    attached.m_nDepthIndex = nDepth;
+    attached.m_pParent = &parent;
+    attached.m_nDepthIndex = parent.m_nDepthIndex + 1;
     attached.m_nLengthIndex = nPosition;
     attached.m_nSlot = static_cast<std::uint32_t>(nSlot);
     Entry* pEntries = Entries();
@@ -258,32 +294,36 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElemen
 
 // An empty list takes over a staged block that was only appended to, at the
 // same depth: its children already have the indices and slots that
-// appending them one by one would give.
-bool zrChildList::TakesOver(const zrChildList& staged, int nDepth) const {
+// appending them one by one would give, and only their parent changes.
+bool zrChildList::TakesOver(const zrChildList& staged, const zrXmlElement& parent) const {
     return Slots() == 0 && staged.m_pBlock != nullptr && staged.m_pBlock->nHoles == 0 &&
-           staged.m_pBlock->nDescents == 0 && staged.Slots() > 0 && staged.Entries()[0]->m_nDepthIndex == nDepth;
+           staged.m_pBlock->nDescents == 0 && staged.Slots() > 0 &&
+           staged.Entries()[0]->m_nDepthIndex == parent.m_nDepthIndex + 1;
 }
 
-void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth) {
-    if (!TakesOver(staged, nDepth)) {
+void zrChildList::ReserveFor(zrPool& pool, const zrChildList& staged, const zrXmlElement& parent) {
+    if (!TakesOver(staged, parent)) {
         Reserve(pool, staged.size());
     }
 }
 
-void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept {
+void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, zrXmlElement& parent) noexcept {
     if (staged.m_pBlock == nullptr) {
         return;
     }
-    if (TakesOver(staged, nDepth)) {
+    if (TakesOver(staged, parent)) {
         Abandon(pool);
         m_pBlock = staged.m_pBlock;
         staged.m_pBlock = nullptr;
+        for (std::size_t i = 0; i < Slots(); ++i) {
+            Entries()[i]->m_pParent = &parent;
+        }
         return;
     }
     Entry* pStaged = staged.Entries();
     for (std::size_t i = 0; i < staged.Slots(); ++i) {
         if (!IsHole(pStaged[i])) {
-            Attach(pool, Slots(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), nDepth);
+            Attach(pool, Slots(), zrOwnedElement(pStaged[i], zrElementDeleter{&pool}), parent);
         }
     }
     staged.m_pBlock->nSlots = 0;
@@ -293,7 +333,9 @@ void zrChildList::AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noex
 
 // A hole keeps the position index of the child, so the descents stay as they
 // are; only the last slot can't be a hole, and taking slots off the end
-// takes their descents with them.
+// takes their descents with them. The new hole joins the runs that end in
+// front of it and start behind it: the slots next to a child are ends of
+// their runs.
 void zrChildList::RemoveAt(zrPool& pool, std::size_t nSlot) noexcept {
     assert(nSlot < Slots() && !IsHole(Entries()[nSlot]));
     Entry* pEntries = Entries();
@@ -303,7 +345,12 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nSlot) noexcept {
         --m_pBlock->nSlots;
         DropTrailingHoles(pool);
     } else {
-        pEntries[nSlot] = Hole(removed->m_nLengthIndex);
+        const std::size_t nFront = nSlot > 0 && IsHole(pEntries[nSlot - 1]) ? RunOf(pEntries[nSlot - 1]) : 0;
+        const std::size_t nBack = IsHole(pEntries[nSlot + 1]) ? RunOf(pEntries[nSlot + 1]) : 0;
+        const std::size_t nRun = nFront + 1 + nBack;
+        pEntries[nSlot] = Hole(removed->m_nLengthIndex, nRun);
+        SetRun(nSlot - nFront, nRun);
+        SetRun(nSlot + nBack, nRun);
         ++m_pBlock->nHoles;
     }
     if (m_pBlock->nHoles > size()) {
@@ -312,11 +359,13 @@ void zrChildList::RemoveAt(zrPool& pool, std::size_t nSlot) noexcept {
     CheckRules(*this, pool, false);
 }
 
+// The holes now last are one run, which its last hole knows the length of.
 void zrChildList::DropTrailingHoles(const zrPool& pool) noexcept {
-    Entry* pEntries = Entries();
-    while (m_pBlock->nSlots > 0 && IsHole(pEntries[m_pBlock->nSlots - 1])) {
-        --m_pBlock->nSlots;
-        --m_pBlock->nHoles;
+    const Entry last = m_pBlock->nSlots > 0 ? Entries()[m_pBlock->nSlots - 1] : nullptr;
+    if (last != nullptr && IsHole(last)) {
+        const auto nRun = static_cast<std::uint32_t>(RunOf(last));
+        m_pBlock->nSlots -= nRun;
+        m_pBlock->nHoles -= nRun;
     }
     if (DescentList* pDescents = Descents(pool)) {
         while (!pDescents->empty() && pDescents->back() >= m_pBlock->nSlots) {
@@ -355,7 +404,8 @@ bool zrChildList::RemoveNamed(zrPool& pool, const std::string& strName) noexcept
         Entry& entry = pEntries[nSlot];
         if (!IsHole(entry) && NameMatch(entry->m_strElementName, strName)) {
             const zrOwnedElement removed(entry, zrElementDeleter{&pool});
-            entry = Hole(removed->m_nLengthIndex);
+            // Squeezed out below: its run is never read.
+            entry = Hole(removed->m_nLengthIndex, 1);
             ++m_pBlock->nHoles;
             bRemoved = true;
         }
@@ -447,11 +497,22 @@ zrXmlElement* zrChildList::FirstNamed(const std::string& strName) const {
 bool zrChildList::Consistent(const zrPool& pool) const {
     const std::size_t nSlots = Slots();
     std::size_t nHoles = 0;
+    std::size_t nRunStart = 0;
     for (std::size_t nSlot = 0; nSlot < nSlots; ++nSlot) {
         const Entry entry = Entries()[nSlot];
         if (IsHole(entry)) {
+            if (nSlot == 0 || !IsHole(Entries()[nSlot - 1])) {
+                nRunStart = nSlot;
+            }
+            if (nSlot + 1 < nSlots && !IsHole(Entries()[nSlot + 1])) {
+                const std::size_t nRun = nSlot + 1 - nRunStart;
+                if (RunOf(Entries()[nRunStart]) != nRun || RunOf(entry) != nRun) {
+                    return false;
+                }
+            }
             ++nHoles;
-        } else if (entry->m_nSlot != nSlot) {
+        } else if (entry->m_nSlot != nSlot || entry->m_pParent == nullptr ||
+                   &entry->m_pParent->m_vrChildElement != this) {
             return false;
         }
     }

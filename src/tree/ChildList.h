@@ -38,7 +38,16 @@ using zrOwnedElement = std::unique_ptr<zrXmlElement, zrElementDeleter>;
 // position index for the descents and the searches, and every reader of the
 // list passes over it. Removing is then constant time, wherever the child
 // stands; the holes are squeezed out once they outnumber the children, and the
-// last slot always holds a child.
+// last slot always holds a child. Holes side by side form a run, and the
+// first and the last hole of a run both hold its length, so that a walk steps
+// over a run at once from either side. For example, with children A to F and
+// C, D and E removed,
+//     A B [3] (.) [3] F
+// the holes at the run's ends say 3 (the one inside holds a length no one
+// reads), and the sibling after B is F. A removal joins the runs on either
+// side of its slot through their ends; an insertion goes in front of a
+// child, behind one or at the front, never between two holes, so a run
+// moved back by it stays whole.
 class zrChildList {
     // Each entry owns its element, or is a hole.
     using Entry = zrXmlElement*;
@@ -72,9 +81,10 @@ public:
         bool operator!=(const iterator& other) const { return m_pEntry != other.m_pEntry; }
 
     private:
+        // A hole met coming from a child starts its run.
         void PassHoles() {
-            while (m_pEntry != m_pEnd && IsHole(*m_pEntry)) {
-                ++m_pEntry;
+            if (m_pEntry != m_pEnd && IsHole(*m_pEntry)) {
+                m_pEntry += RunOf(*m_pEntry);
             }
         }
 
@@ -98,22 +108,29 @@ public:
     // The slot behind the last child, where an append attaches.
     std::size_t EndSlot() const { return Slots(); }
 
+    // The walk in list order, each step over a run of holes at once: the
+    // first and the last child, and the child after or before the one at
+    // nSlot; null when there is none.
+    zrXmlElement* First() const;
+    zrXmlElement* Last() const { return Slots() != 0 ? Entries()[Slots() - 1] : nullptr; }
+    zrXmlElement* After(std::size_t nSlot) const;
+    zrXmlElement* Before(std::size_t nSlot) const;
+
     // Makes room so that attaching nMore children at the end can't fail.
     void Reserve(zrPool& pool, std::size_t nMore);
-    // Puts the child in front of nSlot (EndSlot() appends), gives it the
-    // depth index and, as its position index, the number of children now.
-    // If it throws, the list is as it was.
-    zrXmlElement& Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, int nDepth);
+    // Puts the child in front of nSlot (EndSlot() appends), gives it its
+    // parent, the depth index one below the parent's and, as its position
+    // index, the number of children now. If it throws, the list is as it was.
+    zrXmlElement& Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, zrXmlElement& parent);
     // Destroys the child at nSlot with its subtree.
     void RemoveAt(zrPool& pool, std::size_t nSlot) noexcept;
     // Destroys every child of that name; false when there was none.
     bool RemoveNamed(zrPool& pool, const std::string& strName) noexcept;
     // Makes room so that AppendAll of staged can't fail.
-    void ReserveFor(zrPool& pool, const zrChildList& staged, int nDepth);
-    // Appends every child of staged, in order, as Attach appends them at
-    // depth nDepth; room for them was made with ReserveFor. staged is left
-    // empty.
-    void AppendAll(zrPool& pool, zrChildList&& staged, int nDepth) noexcept;
+    void ReserveFor(zrPool& pool, const zrChildList& staged, const zrXmlElement& parent);
+    // Appends every child of staged, in order, as Attach appends them to
+    // parent; room for them was made with ReserveFor. staged is left empty.
+    void AppendAll(zrPool& pool, zrChildList&& staged, zrXmlElement& parent) noexcept;
     // Destroys every child with its subtree, without recursing per level, and
     // gives the block back.
     void Release(zrPool& pool) noexcept;
@@ -128,9 +145,10 @@ public:
 
     // Whether the list keeps its rules: the descents are exactly the slots
     // where the position indices descend, holes included; the holes are
-    // counted and never outnumber the children; the last slot holds a
-    // child; every child knows its slot. For the tests to check after every
-    // step.
+    // counted and never outnumber the children; the ends of each run of holes
+    // hold its length; the last slot holds a child; every child knows its
+    // slot and has the list's owner as its parent. For the tests to check
+    // after every step.
     bool Consistent(const zrPool& pool) const;
 
 private:
@@ -150,13 +168,25 @@ private:
     };
 
     // A hole holds no element: its pointer, odd so that it can't be one,
-    // carries the position index of the child that stood there.
+    // carries the position index of the child that stood there (31 bits: a
+    // position index is a positive int) and, above it, the length of its
+    // run, as the run's ends keep it.
     static bool IsHole(Entry entry) { return (reinterpret_cast<std::uintptr_t>(entry) & 1) != 0; }
-    static Entry Hole(int nPosition);
+    static Entry Hole(int nPosition, std::size_t nRun);
+    static std::size_t RunOf(Entry hole) {
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(hole) >> 32);
+    }
+    static int HolePosition(Entry hole) {
+        return static_cast<int>((reinterpret_cast<std::uintptr_t>(hole) >> 1) & INT32_MAX);
+    }
+    // The hole at nSlot, the end of a run, is given the run's length.
+    void SetRun(std::size_t nSlot, std::size_t nRun) const {
+        Entries()[nSlot] = Hole(HolePosition(Entries()[nSlot]), nRun);
+    }
 
     std::size_t Slots() const { return m_pBlock != nullptr ? m_pBlock->nSlots : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
-    bool TakesOver(const zrChildList& staged, int nDepth) const;
+    bool TakesOver(const zrChildList& staged, const zrXmlElement& parent) const;
     DescentList* Descents(const zrPool& pool) const;
     DescentList& MakeDescents(zrPool& pool);
     int Position(std::size_t nSlot) const;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -137,4 +140,70 @@ void zrAttributeList::Release(zrPool& pool) noexcept {
     }
     pool.Release(m_pBlock, BlockBytes(Step()));
     m_pBlock = nullptr;
+}
+
+std::size_t zrPrintedAttributes::Count(const zrAttributeList& list, const zrPrintedAttributes* pIndex) {
+    if (pIndex != nullptr) {
+        return pIndex->m_Names.size();
+    }
+    assert(list.size() <= kPairwise);
+    std::size_t nNames = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::size_t j = 0;
+        while (j < i && list[j].Name().CView() != list[i].Name().CView()) {
+            ++j;
+        }
+        nNames += j == i ? 1 : 0;
+    }
+    return nNames;
+}
+
+bool zrPrintedAttributes::At(const zrAttributeList& list, const zrPrintedAttributes* pIndex, std::size_t i,
+                             std::size_t& nFirst, std::size_t& nLast) {
+    if (pIndex != nullptr) {
+        if (i >= pIndex->m_Names.size()) {
+            return false;
+        }
+        nFirst = pIndex->m_Names[i].nFirst;
+        nLast = pIndex->m_Names[i].nLast;
+        return true;
+    }
+    assert(list.size() <= kPairwise);
+    std::size_t nSeen = 0;
+    for (std::size_t r = 0; r < list.size(); ++r) {
+        const std::string_view name = list[r].Name().CView();
+        std::size_t j = 0;
+        while (j < r && list[j].Name().CView() != name) {
+            ++j;
+        }
+        if (j < r) {
+            continue;  // an earlier record prints this name
+        }
+        if (nSeen++ == i) {
+            nFirst = r;
+            nLast = r;
+            for (std::size_t k = r + 1; k < list.size(); ++k) {
+                if (list[k].Name().CView() == name) {
+                    nLast = k;
+                }
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+zrPrintedAttributes::zrPrintedAttributes(const zrAttributeList& list) { Append(list, 0); }
+
+void zrPrintedAttributes::Append(const zrAttributeList& list, std::size_t nFrom) {
+    for (std::size_t r = nFrom; r < list.size(); ++r) {
+        const auto nRecord = static_cast<std::uint32_t>(r);
+        const auto found =
+            m_Places.try_emplace(std::string(list[r].Name().CView()), static_cast<std::uint32_t>(m_Names.size()));
+        if (found.second) {
+            m_Names.push_back({nRecord, nRecord});
+        } else {
+            m_Names[found.first->second].nLast = nRecord;
+        }
+    }
 }

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tree/ElementPool.h"
 #include "tree/zrText.h"
@@ -76,6 +78,41 @@ private:
     void MakeRoom(zrPool& pool, std::size_t nMore);
 
     Block* m_pBlock = nullptr;
+};
+
+// The attributes of a list as printing writes them: one per name, at the
+// place of the first record of the name, with the value of the last. Names
+// match as they do for printing, up to their first zero byte. A short list
+// is looked at pairwise on each call; for a longer one an element keeps this
+// index, made on the first look and kept by appends, so that each look costs
+// constant time however many records share a name.
+class zrPrintedAttributes {
+public:
+    // Lists of up to this many records need no index.
+    static constexpr std::size_t kPairwise = 8;
+
+    // How many names list prints, and of the i-th the records that give its
+    // name (the first) and its value (the last); false past the end. Without
+    // an index, list must be short.
+    static std::size_t Count(const zrAttributeList& list, const zrPrintedAttributes* pIndex);
+    static bool At(const zrAttributeList& list, const zrPrintedAttributes* pIndex, std::size_t i, std::size_t& nFirst,
+                   std::size_t& nLast);
+
+    // The index of every record of list.
+    explicit zrPrintedAttributes(const zrAttributeList& list);
+    // Takes in the records of list from nFrom on, appended since. If it
+    // throws, the index is no longer of use.
+    void Append(const zrAttributeList& list, std::size_t nFrom);
+
+private:
+    struct Name {
+        std::uint32_t nFirst;
+        std::uint32_t nLast;
+    };
+    std::vector<Name> m_Names;  // in order of their first records
+    // A name's place in m_Names. Ordered rather than hashed, so that no
+    // choice of names makes finding one cost more than a logarithm.
+    std::map<std::string, std::uint32_t> m_Places;
 };
 
 #endif

@@ -10,8 +10,9 @@
 #include "tree/SearchCursors.h"
 
 // The memory figures of the benchmark rest on this: what few elements use is
-// kept aside, and the rest fills 72 bytes: 64 and the place it was read from.
-static_assert(sizeof(zrXmlElement) <= 72, "an element stays compact");
+// kept aside, and the rest fills 80 bytes: 64, the place it was read from and
+// the parent.
+static_assert(sizeof(zrXmlElement) <= 80, "an element stays compact");
 
 zrXmlElement::zrXmlElement(zrPool& pool, std::string_view name, std::string_view value) : m_pPool(&pool) {
     m_strElementName.Assign(pool, name);
@@ -73,14 +74,16 @@ zrXmlElement& zrXmlElement::AppendReadChild() { return AddElement(NewElement({},
 
 void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
     m_vrAttribute.Reserve(*m_pPool, staged.m_vrAttribute.size());
-    m_vrChildElement.ReserveFor(*m_pPool, staged.m_vrChildElement, m_nDepthIndex + 1);
+    m_vrChildElement.ReserveFor(*m_pPool, staged.m_vrChildElement, *this);
 
     m_strElementName.Take(*m_pPool, staged.m_strElementName);
     if (bValue) {
         m_ElementValue.Take(*m_pPool, staged.m_ElementValue);
     }
+    const std::size_t nAttributes = m_vrAttribute.size();
     m_vrAttribute.AppendAll(*m_pPool, std::move(staged.m_vrAttribute));
-    m_vrChildElement.AppendAll(*m_pPool, std::move(staged.m_vrChildElement), m_nDepthIndex + 1);
+    NoteAttributesAppended(nAttributes);
+    m_vrChildElement.AppendAll(*m_pPool, std::move(staged.m_vrChildElement), *this);
 }
 
 int zrXmlElement::SetElementName(std::string strName) {
@@ -134,7 +137,7 @@ zrXmlElement& zrXmlElement::AddElement(zrOwnedElement setChildElement) {
 }
 
 zrXmlElement& zrXmlElement::InsertElement(std::size_t nSlot, zrOwnedElement setChildElement) {
-    return m_vrChildElement.Attach(*m_pPool, nSlot, std::move(setChildElement), m_nDepthIndex + 1);
+    return m_vrChildElement.Attach(*m_pPool, nSlot, std::move(setChildElement), *this);
 }
 
 // depth × 1000000 + position, computed in 64 bits. Past the 32-bit range

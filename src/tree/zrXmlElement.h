@@ -121,9 +121,26 @@ public:
     const zrAttributeList& Attributes() const { return m_vrAttribute; }
     const zrChildList& Children() const { return m_vrChildElement; }
 
+    // The walks: the parent (null for the root and an element not attached
+    // yet) and the slot in its child list.
+    zrXmlElement* Parent() const { return m_pParent; }
+    std::size_t Slot() const { return m_nSlot; }
+    // The attributes as printing writes them (zrPrintedAttributes): how many,
+    // and of the i-th the record of its name and the record of its value;
+    // false past the end. The first look at a long list makes its index,
+    // which may throw std::bad_alloc; nothing else changes.
+    std::size_t PrintedAttributeCount();
+    bool PrintedAttribute(std::size_t i, const zrAttributeRecord*& pFirst, const zrAttributeRecord*& pLast);
+
 private:
     friend class zrChildList;
     friend struct zrElementDeleter;
+
+    // The index of the printed attributes, null for a short list; made on
+    // the first look.
+    const zrPrintedAttributes* PrintedIndex();
+    // Records were appended from nFrom on: the index, if any, takes them in.
+    void NoteAttributesAppended(std::size_t nFrom) noexcept;
 
     // The first record of that name, read in place; null when there is none.
     const zrAttributeRecord* FindAttribute(const std::string& strAttributeName) const;
@@ -162,15 +179,18 @@ private:
     int m_nDepthIndex = 1;
     // The name, a text in the document's pool.
     zrText m_strElementName;
-    // The children, each owned by its entry, in a block of the pool.
+    // The children, each owned by its entry, in a block of the pool. A
+    // walk's step reads them, the slot and the parent, which stand together
+    // so that a step touches few of the element's bytes.
     zrChildList m_vrChildElement;
+    std::uint32_t m_nSlot = 0;    // the slot in the parent's child list
+    std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
+    zrXmlElement* m_pParent = nullptr;
     // The attribute records in their order, in a block of the pool.
     zrAttributeList m_vrAttribute;
     // The own value's text, in the pool.
     zrText m_ElementValue;
     zrPool* m_pPool = nullptr;
-    std::uint32_t m_nSlot = 0;    // the slot in the parent's child list
-    std::uint32_t m_nSearch = 0;  // the handle of the search cursors, 0 for none
     std::uint64_t m_nReadPlace = 0;
 };
 
