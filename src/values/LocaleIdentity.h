@@ -5,7 +5,7 @@
 // where std::locale::operator== and std::locale::classic() are two calls into
 // the standard library. Measured in the benchmark's micro rows, pinned to one
 // core (locale_check against locale_compare), the check that every conversion
-// makes costs 4.1-4.3 ns this way and 6.3-6.6 ns the standard way, where a
+// makes costs 4.1-4.9 ns this way and 6.3-7.0 ns the standard way, where a
 // whole read of an Int costs 15-16 ns (read/Int). The configure step compiles
 // and runs cmake/LocaleIdentityCheck.cpp, which holds this reading to the
 // standard comparison for the standard library in use.
