@@ -152,19 +152,24 @@ struct Totals {
 };
 
 // The items of every location in the tree as it is now, their units and
-// their value.
-Totals Tally(KQ::iXmlElement* root) {
+// their value. The facade's walk visits every child in its order, also the
+// children older than one inserted in front of them, which a walk by name
+// would pass over (the guide's section on search cursors), and moves no
+// search cursor.
+Totals Tally(KQ::KQ_GXMLParser& document, KQ::iXmlElement* root) {
     Totals totals;
-    root->ResetChildElementPos();
-    while (KQ::iXmlElement* location = root->FindChildElement("location")) {
-        while (KQ::iXmlElement* item = location->FindChildElement("item")) {
+    for (KQ::iXmlElement* location = document.GetFirstChildElement(root); location != nullptr;
+         location = document.GetNextSiblingElement(location)) {
+        if (location->GetElementName() != "location") continue;
+        for (KQ::iXmlElement* item = document.GetFirstChildElement(location); item != nullptr;
+             item = document.GetNextSiblingElement(item)) {
+            if (item->GetElementName() != "item") continue;
             const unsigned int quantity = item->GetChildElementDWORD("quantity");
             ++totals.items;
             totals.units += quantity;
             totals.value += quantity * item->GetChildElementDouble("unitPrice");
         }
     }
-    root->ResetChildElementPos();
     return totals;
 }
 
@@ -267,7 +272,7 @@ int main(int argc, char** argv) {
     std::vector<KQ::iXmlElement*> discontinued;
     std::vector<std::pair<KQ::iXmlElement*, KQ::iXmlElement*>> locationItems;
     ReportItems(root, discontinued, locationItems);
-    const Totals totals = Tally(root);
+    const Totals totals = Tally(document, root);
     std::printf("%u items, %llu units, stock value %.2f %s\n", totals.items, totals.units, totals.value,
                 root->GetAttributeString("currency").c_str());
 
@@ -305,16 +310,8 @@ int main(int argc, char** argv) {
     }
 
     // The summary describes the stock the saved document holds: after the
-    // delivery, the new item and the removals. A walk by name passes over
-    // the children older than one inserted in front of them (the guide's
-    // section on search cursors), so the stock is tallied from the
-    // document's text read back, in which every item is in its order.
-    KQ::KQ_GXMLParser readBack;
-    if (!readBack.Parser(document.GetXml())) {
-        std::cerr << "inventory_report: " << readBack.GetErrorMessage() << "\n";
-        return 1;
-    }
-    const Totals saved = Tally(readBack.GetRootElement());
+    // delivery, the new item and the removals.
+    const Totals saved = Tally(document, root);
     KQ::iXmlElement* summary = root->AddChildElement("summary");
     summary->AddChildElement("items", saved.items);
     summary->AddChildElement("units", saved.units);
