@@ -1,13 +1,13 @@
 # Install rules, the CMake package config and the pkg-config file. They work the
-# same from a subproject (with KQ_XMLPARSER_INSTALL=ON); cpack is set up apart,
-# in Packaging.cmake.
+# same from a subproject (with KQ_XMLPARSER_INSTALL=ON). The Debian packages
+# are made from an install of everything into debian/tmp, split by the
+# debian/*.install files.
 #
 # Components: "runtime" holds the versioned shared library (libKQ_XMLParser.so.1
 # and .so.<version>); "dev" holds the header, the unversioned .so link (or the
 # static archive), the CMake package files and the pkg-config file; "doc"
 # holds the documents for host developers in CMAKE_INSTALL_DOCDIR (the Debian
-# packages put them into the folders of the -dev and -doc packages instead,
-# Packaging.cmake).
+# packages move them into the folders of the -dev and -doc packages).
 
 include(CMakePackageConfigHelpers)
 

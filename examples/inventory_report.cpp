@@ -10,11 +10,13 @@
 // each, then how many; a malformed path is refused with exit status 2.
 // Without an input the bundled sample is read; without --output the result
 // goes to inventory-report.xml in the current folder. The input is never
-// overwritten, and an output that can't be saved is refused before any work.
+// overwritten, and an output that can't be saved for a reason that shows
+// before any work is refused before it.
 // When the inventory can't be read, the library's message says why and the
 // exit status is 1; so it is, with nothing saved, when an item's quantity,
 // reorder level or price is not a number, each named with its file and line.
 #include <KQ_XMLParser.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,17 +67,33 @@ int Misuse(const char* program, const std::string& problem) {
     return Usage(program);
 }
 
-// Why the report can't be saved at path, or an empty text. The library
-// writes a new file in the output's folder and renames it over the output,
-// or writes into the output itself where the folder allows no new file.
+// Why the report can't be saved at path, or an empty text, found without
+// changing anything. The library writes a new file in the output's folder and
+// renames it over the output, or writes into the output itself where the
+// folder allows no new file: an output that exists must open for writing
+// (it is not truncated), and a new one needs a new file in its folder, which
+// is made there under a name of its own and removed at once.
 std::string OutputFault(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) return "it is a folder";
-    if (access(path.c_str(), W_OK) == 0) return std::string();
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    if (access(folder.c_str(), W_OK | X_OK) == 0) return std::string();
-    return std::strerror(errno);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::string();
+    }
+    if (errno != ENOENT) return std::strerror(errno);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    std::string probe = (folder.empty() ? std::string(".") : folder) + "/.inventory_report.XXXXXX";
+    const int probeFd = ::mkstemp(&probe[0]);
+    if (probeFd < 0) return std::strerror(errno);
+    ::close(probeFd);
+    ::unlink(probe.c_str());
+    return std::string();
+}
+
+// The one wording of a report that can't be saved, found before the work or
+// by the save itself.
+int SaveFailed(const std::string& path, const std::string& reason) {
+    std::cerr << "inventory_report: can't save the report to '" << path << "': " << reason << "\n";
+    return 1;
 }
 
 // True when both paths name one file, also when the output doesn't exist yet
@@ -133,9 +151,31 @@ struct Totals {
     double value = 0.0;
 };
 
+// The items of every location in the tree as it is now, their units and
+// their value. The facade's walk visits every child in its order, also the
+// children older than one inserted in front of them, which a walk by name
+// would pass over (the guide's section on search cursors), and moves no
+// search cursor.
+Totals Tally(KQ::KQ_GXMLParser& document, KQ::iXmlElement* root) {
+    Totals totals;
+    for (KQ::iXmlElement* location = document.GetFirstChildElement(root); location != nullptr;
+         location = document.GetNextSiblingElement(location)) {
+        if (location->GetElementName() != "location") continue;
+        for (KQ::iXmlElement* item = document.GetFirstChildElement(location); item != nullptr;
+             item = document.GetNextSiblingElement(item)) {
+            if (item->GetElementName() != "item") continue;
+            const unsigned int quantity = item->GetChildElementDWORD("quantity");
+            ++totals.items;
+            totals.units += quantity;
+            totals.value += quantity * item->GetChildElementDouble("unitPrice");
+        }
+    }
+    return totals;
+}
+
 // Walks every item of every location; items below their reorder level get a
 // reorder record, discontinued ones are collected for removal.
-void ReportItems(KQ::iXmlElement* root, Totals& totals, std::vector<KQ::iXmlElement*>& discontinued,
+void ReportItems(KQ::iXmlElement* root, std::vector<KQ::iXmlElement*>& discontinued,
                  std::vector<std::pair<KQ::iXmlElement*, KQ::iXmlElement*>>& locationItems) {
     while (KQ::iXmlElement* location = root->FindChildElement("location")) {
         std::cout << "Location " << location->GetAttributeString("code") << " (aisle "
@@ -150,9 +190,6 @@ void ReportItems(KQ::iXmlElement* root, Totals& totals, std::vector<KQ::iXmlElem
 
             std::printf("  %-12s %-36s %6u %-5s at %8.2f\n", sku.c_str(), item->GetChildElementString("name").c_str(),
                         quantity, unitName.c_str(), price);
-            ++totals.items;
-            totals.units += quantity;
-            totals.value += quantity * price;
 
             if (item->GetAttributeString("discontinued") == "true") {
                 discontinued.push_back(item);
@@ -209,8 +246,7 @@ int main(int argc, char** argv) {
     // can't be kept.
     const std::string outputFault = options.bFind ? std::string() : OutputFault(options.output);
     if (!outputFault.empty()) {
-        std::cerr << "inventory_report: can't save the report to '" << options.output << "': " << outputFault << "\n";
-        return 1;
+        return SaveFailed(options.output, outputFault);
     }
 
     KQ::KQ_GXMLParser document;
@@ -233,10 +269,10 @@ int main(int argc, char** argv) {
     std::cout << "Warehouse " << root->GetAttributeString("warehouse") << ", revision "
               << root->GetAttributeInt("revision") << ", updated " << root->GetChildElementString("updated") << "\n";
 
-    Totals totals;
     std::vector<KQ::iXmlElement*> discontinued;
     std::vector<std::pair<KQ::iXmlElement*, KQ::iXmlElement*>> locationItems;
-    ReportItems(root, totals, discontinued, locationItems);
+    ReportItems(root, discontinued, locationItems);
+    const Totals totals = Tally(document, root);
     std::printf("%u items, %llu units, stock value %.2f %s\n", totals.items, totals.units, totals.value,
                 root->GetAttributeString("currency").c_str());
 
@@ -273,16 +309,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The summary describes the stock the saved document holds: after the
+    // delivery, the new item and the removals.
+    const Totals saved = Tally(document, root);
     KQ::iXmlElement* summary = root->AddChildElement("summary");
-    summary->AddChildElement("items", totals.items);
-    summary->AddChildElement("units", totals.units);
-    summary->AddChildElement("stockValue", totals.value);
+    summary->AddChildElement("items", saved.items);
+    summary->AddChildElement("units", saved.units);
+    summary->AddChildElement("stockValue", saved.value);
 
     std::cout << "\n" << document.GetXml();
     // A failed save leaves a file that was there as it was.
     if (!document.SaveToFile(options.output)) {
-        std::cerr << "inventory_report: " << document.GetErrorMessage() << "\n";
-        return 1;
+        return SaveFailed(options.output, document.GetErrorMessage());
     }
     std::cout << "\nSaved to " << options.output << "\n";
     return 0;

@@ -4,8 +4,8 @@
 # Usage: deps.sh [purpose...]     (no argument: build tests ci docs)
 #   build    the library and the example host
 #   docs     the API reference (cmake --build <build dir> --target docs)
-#   package  the Debian packages (cmake --workflow --preset package), with
-#            the API reference
+#   package  the Debian packages (dpkg-buildpackage -us -uc -b): debhelper
+#            and the build dependencies of debian/control
 #   tests    the test suite (GoogleTest, tinyxml2 as the reference, pugixml's
 #            XPath as the oracle of the path search, the packaging and
 #            install checks, valgrind's headers, with which the pools
@@ -19,7 +19,7 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config libboost-dev)
 docs=(doxygen)
-package=(dpkg-dev file "${docs[@]}")
+package=(build-essential dpkg-dev debhelper "${build[@]}" "${docs[@]}")
 tests=(libgtest-dev libtinyxml2-dev libpugixml-dev git lintian devscripts valgrind acl attr "${package[@]}")
 ci=(clang libclang-rt-14-dev libtinyxml2-dev clang-format-14 clang-tidy-14 valgrind abigail-tools "${docs[@]}")
 bench=(libbenchmark-dev libpugixml-dev libtinyxml2-dev python3 python3-matplotlib)

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 library=$1
 version=$2
-file=cmake/debian/runtime/symbols
+file=debian/libkq-xmlparser1.symbols
 
 header=$(grep -v '^ ' "$file")
 listed=$(grep '^ ' "$file")

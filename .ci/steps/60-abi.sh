@@ -10,7 +10,7 @@
 #        60-abi.sh --update [library]   rewrite the baseline: when a release is made,
 #                                       from the released library
 #
-# The library must be built with debug info (RelWithDebInfo, the default).
+# The library must be built with debug info (RelWithDebInfo, as scripts/test.sh builds it).
 # Types not defined in the public header are dropped, so the internal classes
 # behind the facade's document pointer can change freely.
 set -euo pipefail

@@ -1,8 +1,8 @@
 // What each fault's record holds, and the message composed from a record.
 #include "document/XmlFaults.h"
 
-#include <cstring>
 #include <string>
+#include <system_error>
 
 #include "xml/XmlReader.h"
 
@@ -137,11 +137,9 @@ std::string Quoted(const std::string& strPath) { return "'" + Readable(strPath) 
 
 std::string Name(const std::string& strName) { return Readable(strName, kShownName); }
 
-// The system's text for an errno, in the locale's language.
-std::string SystemText(int nSystemCode) {
-    char buffer[256];
-    return strerror_r(nSystemCode, buffer, sizeof buffer);
-}
+// The system's text for an errno, as strerror gives it, without strerror's
+// shared buffer.
+std::string SystemText(int nSystemCode) { return std::generic_category().message(nSystemCode); }
 
 }  // namespace
 

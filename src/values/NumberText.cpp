@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <locale>
 #include <new>
@@ -21,6 +20,7 @@
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include "values/LocaleIdentity.h"
 #include "values/zrXmlValue.h"
 
 namespace {
@@ -61,23 +61,14 @@ bool BoostReadNumberText(const std::string& strText, T& Value) {
 }
 
 // Asked anew by every conversion, since a host may switch the global locale
-// between two calls. A copy of the global locale is made and compared with
-// the classic one by the identity of their shared implementation: a copy of
-// the classic locale counts no reference and takes no lock, where
-// std::locale::operator== and std::locale::classic() would add two more calls
-// into the standard library. A global locale that merely equals the classic
-// one takes the stream path, which reads and writes the same under it.
+// between two calls: a copy of the global locale is compared with the classic
+// one by the identity of their implementation (LocaleIdentity.h says why). A
+// global locale that merely equals the classic one takes the stream path,
+// which reads and writes the same under it.
 bool IsClassicLocale() {
-    static_assert(sizeof(std::locale) == sizeof(const void*), "a locale is a pointer to its implementation");
-    // The pointer is read from the locale's bytes.
-    const auto Implementation = [](const std::locale& locale) {
-        const void* pImplementation = nullptr;
-        std::memcpy(&pImplementation, reinterpret_cast<const unsigned char*>(&locale), sizeof pImplementation);
-        return pImplementation;
-    };
-    static const void* const pClassic = Implementation(std::locale::classic());
+    static const void* const pClassic = LocaleIdentity(std::locale::classic());
     const std::locale global;
-    return Implementation(global) == pClassic;
+    return LocaleIdentity(global) == pClassic;
 }
 
 namespace {

@@ -2,10 +2,13 @@
 # The library as other projects build it from source:
 # - at top level with -DBUILD_TESTING=OFF where GoogleTest can't be found;
 # - as a host's subproject (add_subdirectory), which must leave the host's
-#   cache alone, set up no cpack, build no tests and still install;
+#   cache alone, build no tests, and with KQ_XMLPARSER_INSTALL on install
+#   itself with the host, whose installed program then runs from the prefix;
 # - as a subproject of a host that sets BUILD_SHARED_LIBS=OFF: a static
 #   archive linked into the host's program, in which the library's own
-#   symbols of default visibility are the ones the shared library exports.
+#   symbols of default visibility are the ones the shared library exports;
+#   with KQ_XMLPARSER_INSTALL off, as a subproject's default, the host
+#   installs its program alone.
 # Usage: subproject.sh <source dir> <work dir> <C++ compiler>
 set -euo pipefail
 src=$1
@@ -24,8 +27,8 @@ echo "--- BUILD_TESTING=OFF without GoogleTest"
 run cmake -S "$src" -B "$work/no-tests" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \
     -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 run cmake --build "$work/no-tests" --target KQ_XMLParser
-grep -q '^CMAKE_BUILD_TYPE:STRING=RelWithDebInfo$' "$work/no-tests/CMakeCache.txt" ||
-    { echo "FAIL: no default build type at top level" >&2; exit 1; }
+grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$work/no-tests/CMakeCache.txt" ||
+    { echo "FAIL: a top-level build without a build type is not Release" >&2; exit 1; }
 
 echo "--- add_subdirectory"
 run cmake -S "$here/subproject" -B "$work/host" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \
@@ -33,9 +36,14 @@ run cmake -S "$here/subproject" -B "$work/host" -G Ninja -Werror=dev -DCMAKE_CXX
 run cmake --build "$work/host"
 "$work/host/consumer"
 run cmake --install "$work/host" --prefix "$work/prefix"
-for f in include/KQ_XMLParser.h lib/libKQ_XMLParser.so.1 lib/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake; do
-    [ -e "$work/prefix/$f" ] || { echo "FAIL: the subproject did not install $f" >&2; exit 1; }
+for f in bin/consumer include/KQ_XMLParser.h lib/libKQ_XMLParser.so.1 lib/cmake/KQ_XMLParser/KQ_XMLParserConfig.cmake; do
+    [ -e "$work/prefix/$f" ] || { echo "FAIL: the host did not install $f" >&2; exit 1; }
 done
+# The build folder goes, so that the installed program can find the library
+# only in the prefix.
+mv "$work/prefix" "$work/moved-prefix"
+rm -rf "$work/host"
+env -u LD_LIBRARY_PATH "$work/moved-prefix/bin/consumer" || { echo "FAIL: the installed host does not run" >&2; exit 1; }
 
 echo "--- add_subdirectory with BUILD_SHARED_LIBS=OFF"
 run cmake -S "$here/subproject" -B "$work/static-host" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \
@@ -48,6 +56,11 @@ if readelf -d "$work/static-host/consumer" | grep -q 'NEEDED.*libKQ_XMLParser'; 
     exit 1
 fi
 "$work/static-host/consumer"
+run cmake --install "$work/static-host" --prefix "$work/static-prefix"
+installed=$(cd "$work/static-prefix" && find . ! -type d | sort)
+[ "$installed" = ./bin/consumer ] ||
+    { echo "FAIL: a subproject without KQ_XMLPARSER_INSTALL installed more than the host's program: $installed" >&2; exit 1; }
+"$work/static-prefix/bin/consumer"
 # Symbols of the library's own classes (KQ:: and the internal zr* classes),
 # defined with default visibility, against the shared library's exports. The
 # instances of std:: and Boost templates don't count: they are the host's.

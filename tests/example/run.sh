@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Checks the example host: run.sh CHECK PROGRAM WORK_DIR SAMPLE, where CHECK is
-#   sample    - it reports on its sample and saves the edited document
+#   sample    - it reports on its sample and saves the edited document, whose
+#               summary tallies the items the saved document holds
 #   missing   - an input that can't be read gives exit status 1 and no output file
 #   damaged   - a damaged copy of the sample gives exit status 1 and a message
 #               that names the file and the place of the damage
 #   own-input - it refuses to write over its input
-#   bad-output - an output it can't save to (a missing folder, a folder) gives
-#               exit status 1 and a message naming it, before any report
+#   bad-output - an output it can't save to (a missing folder, a folder, a new
+#               file in a folder that takes none, an existing file it may not
+#               write) gives exit status 1 and a message naming it, before any
+#               report, and leaves the folder as it was
+#   save-fails - an output that fails only when written (/dev/full) gives
+#               exit status 1 after the report, with the same wording
 #   bad-option - an option it does not know is named, with the usage
 #   find      - --find lists the name, line and value of each element a path
 #               selects in the sample, saves nothing, and refuses a malformed
@@ -37,6 +42,18 @@ case "$check" in
             fail "printed text differs from the saved file"
         "$program" --output other.xml "$sample" > /dev/null || fail "explicit input and output"
         cmp -s other.xml inventory-report.xml || fail "explicit input gives another result"
+        # The summary holds the number of items, their units and their value
+        # (units times price) in the document as saved.
+        tally=$(awk -F'[<>]' '
+            /<item / { items++ }
+            /<quantity[ >]/ { quantity = $3 }
+            /<unitPrice>/ { units += quantity; value += quantity * $3 }
+            END { printf "%d %d %.6g", items, units, value }' inventory-report.xml)
+        summary=$(sed -n '/<summary>/,/<\/summary>/p' inventory-report.xml |
+            awk -F'[<>]' '/<(items|units|stockValue)>/ { printf "%s%s", sep, $3; sep = " " }')
+        test "$summary" = "$tally" || fail "the summary '$summary' is not the saved document's stock '$tally'"
+        left=$(find . -mindepth 1 ! -name stdout.txt ! -name inventory-report.xml ! -name other.xml)
+        test -z "$left" || fail "files left in the output's folder: $left"
         ;;
     missing)
         status=0
@@ -80,7 +97,15 @@ case "$check" in
         ;;
     bad-output)
         mkdir folder
-        for output in "$work/no-such-folder/report.xml" "$work/folder"; do
+        # /proc takes no new file, also from root, whom permissions don't
+        # stop; a file without write permission stops anyone else.
+        outputs=("$work/no-such-folder/report.xml" "$work/folder" /proc/nope.xml)
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "kept" > read-only.xml
+            chmod a-w read-only.xml
+            outputs+=("$work/read-only.xml")
+        fi
+        for output in "${outputs[@]}"; do
             status=0
             "$program" --output "$output" "$sample" > stdout.txt 2> stderr.txt || status=$?
             test "$status" -eq 1 || fail "exit status $status for the output $output"
@@ -88,6 +113,18 @@ case "$check" in
                 fail "the message does not name the output: $(cat stderr.txt)"
             test ! -s stdout.txt || fail "a report printed before the output $output was refused"
         done
+        test ! -e read-only.xml || test "$(cat read-only.xml)" = kept || fail "the read-only output changed"
+        test -z "$(ls -A folder)" || fail "the check left files in the folder: $(ls -A folder)"
+        ;;
+    save-fails)
+        status=0
+        "$program" --output /dev/full "$sample" > stdout.txt 2> stderr.txt || status=$?
+        test "$status" -eq 1 || fail "exit status $status for the output /dev/full"
+        # The program sets no locale, so the system's text is the C locale's.
+        grep -qxF "inventory_report: can't save the report to '/dev/full': cannot write '/dev/full': No space left on device" \
+            stderr.txt ||
+            fail "the message is not the one wording of a failed save: $(cat stderr.txt)"
+        grep -q '^<inventory ' stdout.txt || fail "no report before the save"
         ;;
     bad-option)
         status=0

@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Debian packages the way README says (the "package" preset, in its
-# own folder), then checks their files, control data and dependencies, the
-# hardening of the library, runs lintian on them and builds the consumer
-# against the unpacked packages. A second build of the same sources, copied
-# to another folder, must give the same bytes: the shared library and every
-# package. The package preset builds without valgrind's client requests
-# (KQ_XMLPARSER_VALGRIND off), and the second build sees another
-# valgrind/memcheck.h than the first, as another machine would: the bytes
-# must not depend on it.
+# Builds the Debian packages the way README says (dpkg-buildpackage -us -uc -b
+# in the sources), twice: in two folders, under the umasks 022 and 002 (the
+# Debian default for a user with a group of their own), the second time with
+# another valgrind/memcheck.h than the first, as another machine would have.
+# Both give the same bytes. Then checks the packages' files, control data and
+# dependencies and the hardening of the library, runs lintian on the binary
+# packages and on the source package (made from a tarball of the sources),
+# installs the packages with dpkg into a root of their own and builds the
+# consumer there with find_package and with pkg-config.
 # Usage: check_debs.sh <source dir> <work dir> <library version> [C++ compiler]
 set -euo pipefail
 src=$1
 work=$2
 version=$3
 cxx=${4:-c++}
+here=$(cd "$(dirname "$0")" && pwd)
 major=${version%%.*}
-deb_version=$version-0kq1
 runtime_name=libkq-xmlparser$major
 dev_name=libkq-xmlparser-dev
 doc_name=libkq-xmlparser-doc
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 rm -rf "$work"
 mkdir -p "$work/tmp"
@@ -30,29 +31,43 @@ log=$work/build.log
 run() {
     "$@" >>"$log" 2>&1 || { cat "$log" >&2; echo "FAIL: $*" >&2; exit 1; }
 }
-# Configures, builds and packs the sources in $1 into $2/build and $2/debs.
-make_packages() {
-    (cd "$1" && run cmake --preset package -B "$2/build" -DCMAKE_CXX_COMPILER="$cxx")
-    run cmake --build "$2/build"
-    run cpack --config "$2/build/CPackConfig.cmake" -B "$2/debs"
-    rm -rf "$2/debs/_CPack_Packages"
-}
-make_packages "$src" "$work"
-
-runtime=$work/debs/${runtime_name}_${deb_version}_amd64.deb
-dev=$work/debs/${dev_name}_${deb_version}_amd64.deb
-dbgsym=$work/debs/${runtime_name}-dbgsym_${deb_version}_amd64.ddeb
-doc=$work/debs/${doc_name}_${deb_version}_all.deb
 failed=0
 fail() {
     echo "FAIL: $*" >&2
     failed=1
 }
 
-grep -q '^KQ_XMLPARSER_VALGRIND:BOOL=OFF$' "$work/build/CMakeCache.txt" ||
-    fail "the package preset does not turn KQ_XMLPARSER_VALGRIND off"
+# The packages' version is debian/changelog's; its upstream part is the
+# library's.
+deb_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+[ "${deb_version%-*}" = "$version" ] ||
+    { echo "FAIL: debian/changelog is at $deb_version, the library at $version" >&2; exit 1; }
+
+# Copies the sources into $1/kq-xmlparser-<version> as a checkout made under
+# the umask $2 would be (group-writable under 002) and builds the packages
+# there under that umask, into $1.
+make_packages() {
+    local tree=$1/kq-xmlparser-$version
+    (
+        umask "$2"
+        bash "$here/../copy_sources.sh" "$src" "$tree"
+        if [ "$2" = 002 ]; then chmod -R g+w "$tree"; fi
+        cd "$tree"
+        run env DEB_BUILD_OPTIONS="parallel=$jobs" CXX="$cxx" dpkg-buildpackage -us -uc -b
+    )
+}
+make_packages "$work/first" 022
+build=$work/first/kq-xmlparser-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+
+runtime=$work/first/${runtime_name}_${deb_version}_amd64.deb
+dev=$work/first/${dev_name}_${deb_version}_amd64.deb
+dbgsym=$work/first/${runtime_name}-dbgsym_${deb_version}_amd64.deb
+doc=$work/first/${doc_name}_${deb_version}_all.deb
+
+grep -q '^KQ_XMLPARSER_VALGRIND:BOOL=OFF$' "$build/CMakeCache.txt" ||
+    fail "debian/rules does not turn KQ_XMLPARSER_VALGRIND off"
 for deb in "$runtime" "$dev" "$dbgsym" "$doc"; do
-    [ -f "$deb" ] || { echo "FAIL: not built: $deb" >&2; ls "$work/debs" >&2; exit 1; }
+    [ -f "$deb" ] || { echo "FAIL: not built: $deb" >&2; ls "$work/first" >&2; exit 1; }
 done
 
 # Files and links of a package, without directories, as "path" or "path -> target".
@@ -69,11 +84,21 @@ expect_contents() {
     fi
 }
 
+# Every folder and file is root's, folders 0755 and files 0644, whatever the
+# umask of the build.
+for deb in "$runtime" "$dev" "$dbgsym" "$doc"; do
+    modes=$(dpkg-deb -c "$deb" | awk '{ print $1, $2 }' | sort -u)
+    expected=$(printf '%s\n' "drwxr-xr-x root/root" "-rw-r--r-- root/root" "lrwxrwxrwx root/root")
+    unexpected=$(grep -v -x -F "$expected" <<<"$modes" || true)
+    [ -z "$unexpected" ] || fail "$(basename "$deb") holds entries of other modes or owners: $unexpected"
+done
+
 libdir=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 expect_contents "$runtime" "$libdir/libKQ_XMLParser.so.$major -> libKQ_XMLParser.so.$version
 $libdir/libKQ_XMLParser.so.$version
 ./usr/share/doc/$runtime_name/changelog.Debian.gz
-./usr/share/doc/$runtime_name/copyright"
+./usr/share/doc/$runtime_name/copyright
+./usr/share/lintian/overrides/$runtime_name"
 expect_contents "$dev" "./usr/include/KQ_XMLParser.h
 $libdir/libKQ_XMLParser.so -> libKQ_XMLParser.so.$major
 $libdir/pkgconfig/KQ_XMLParser.pc
@@ -152,12 +177,19 @@ done
 grep -q -x 'activate-noawait ldconfig' "$control/triggers" || fail "runtime package lacks the ldconfig trigger"
 [ "$(cat "$control/shlibs")" = "libKQ_XMLParser $major $runtime_name (>= $version)" ] ||
     fail "shlibs: $(cat "$control/shlibs")"
+# The packages installed by dpkg into a root of their own, whose database
+# knows no other package: the dependencies on the C and C++ libraries are the
+# system's.
 root=$work/root
-dpkg-deb -x "$runtime" "$root"
-dpkg-deb -x "$dev" "$root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+run dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i \
+    "$runtime" "$dev" "$dbgsym" "$doc"
 library=$root/$libdir/libKQ_XMLParser.so.$version
 (cd "$work" && dpkg-gensymbols -q -P"$root" -p"$runtime_name" -v"$version" -e"$library" \
     -I"$control/symbols" -O"$work/symbols.new" -c4) || fail "the symbols file differs from the library's exports"
+cmp -s <(grep -v '^#' "$control/symbols") "$src/debian/$runtime_name.symbols" ||
+    fail "the packaged symbols file is not debian/$runtime_name.symbols"
 
 # Built with Debian's hardening flags: stack protector, read-only relocations
 # and immediate binding as hardening-check sees them in the library. Fortify
@@ -169,7 +201,7 @@ library=$root/$libdir/libKQ_XMLParser.so.$version
 # is reported as unknown, which passes).
 hardening=$(hardening-check --nofortify --nocfprotection "$library" 2>&1) ||
     fail "hardening-check: $hardening"
-library_commands=$(grep -E '"command": .* -c [^ ]*/src/[^ ]*\.cpp"' "$work/build/compile_commands.json")
+library_commands=$(grep -E '"command": .* -c [^ ]*/src/[^ ]*\.cpp"' "$build/compile_commands.json")
 [ -n "$library_commands" ] || fail "no compile command of the library's sources"
 while IFS= read -r command; do
     if ! grep -q -e '-D_FORTIFY_SOURCE=2' <<<"$command" || ! grep -q -e ' -O2 ' <<<"$command" ||
@@ -186,41 +218,63 @@ build_id=$(readelf -n "$library" | sed -n 's/^ *Build ID: //p')
 grep -q -x "./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" <<<"$(contents "$dbgsym")" ||
     fail "the -dbgsym package lacks the debug info of build ID $build_id"
 
-# lintian: any error or warning fails; the remaining tags are printed.
-lintian_status=0
+# lintian reports nothing, pedantic and experimental tags included, on the
+# binary packages and on the source package, which is made from a tarball of
+# the sources without debian/ and the debian/ folder beside it. The overrides
+# in debian/ say why each tag they silence does not apply.
+source_dir=$work/source
+(
+    umask 022
+    bash "$here/../copy_sources.sh" "$src" "$source_dir/kq-xmlparser-$version"
+    cd "$source_dir"
+    tar --exclude="./kq-xmlparser-$version/debian" --sort=name --owner=0 --group=0 --numeric-owner \
+        --mtime="@$(dpkg-parsechangelog -l "kq-xmlparser-$version/debian/changelog" -S Timestamp)" \
+        -cf - "./kq-xmlparser-$version" | gzip -9n >"kq-xmlparser_$version.orig.tar.gz"
+    run dpkg-source -b "kq-xmlparser-$version"
+)
 # lintian leaves a database of its own in its temporary folder: that folder
 # is one in the work folder, so that the system's stays as it was.
-lintian --fail-on error,warning --display-info --display-experimental --pedantic --tag-display-limit 0 \
-    "$runtime" "$dev" "$dbgsym" "$doc" >"$work/lintian.log" 2>&1 || lintian_status=$?
-grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true
-[ $lintian_status -eq 0 ] || fail "lintian reports errors or warnings"
+lintian_status=0
+lintian --fail-on error,warning,info,pedantic,experimental --display-info --display-experimental --pedantic \
+    --tag-display-limit 0 "$runtime" "$dev" "$dbgsym" "$doc" "$source_dir/kq-xmlparser_$deb_version.dsc" \
+    >"$work/lintian.log" 2>&1 || lintian_status=$?
+tags=$(grep -v -x 'running with root privileges is not recommended!' "$work/lintian.log" || true)
+if [ $lintian_status -ne 0 ] || [ -n "$tags" ]; then fail "lintian reports (status $lintian_status): $tags"; fi
 
-# A host builds against the unpacked -dev package and runs on the runtime one.
-consumer=$(cd "$(dirname "$0")/../consumer" && pwd)
+# A host builds against the installed packages with find_package and with
+# pkg-config, and runs on the installed library.
+consumer=$here/../consumer
 run cmake -S "$consumer" -B "$work/consumer" -G Ninja -Werror=dev -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_PREFIX_PATH="$root/usr"
 run cmake --build "$work/consumer"
-LD_LIBRARY_PATH=$root/$libdir "$work/consumer/consumer" || fail "the consumer built against the packages failed"
-
+LD_LIBRARY_PATH=$root/$libdir "$work/consumer/consumer" >>"$log" || fail "the consumer built with find_package failed"
 # The .pc file names the prefix /usr, for which pkg-config prints no flags
-# but the library.
-pc_flags=$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config --cflags --libs KQ_XMLParser)
+# but the library; seen from outside the root (its sysroot), the folders in
+# it are named.
+export PKG_CONFIG_LIBDIR=$root/$libdir/pkgconfig
+pc_flags=$(pkg-config --cflags --libs KQ_XMLParser)
 [[ "$pc_flags" =~ ^\ *-lKQ_XMLParser\ *$ ]] || fail "pkg-config of the packaged .pc file gives: $pc_flags"
+# shellcheck disable=SC2046 # the flags are words
+"$cxx" -std=c++11 "$consumer/consumer.cpp" -o "$work/consumer-pc" \
+    $(PKG_CONFIG_SYSROOT_DIR=$root pkg-config --cflags --libs KQ_XMLParser) ||
+    fail "the consumer does not build with pkg-config's flags"
+LD_LIBRARY_PATH=$root/$libdir "$work/consumer-pc" >>"$log" || fail "the consumer built with pkg-config failed"
+unset PKG_CONFIG_LIBDIR
 
-# Reproducible: the same sources in another folder, built in another folder,
-# give the same bytes. The copy has no git history, so it is given the time
-# stamp that the first build took from the commit. Its compiler finds a
-# valgrind/memcheck.h of its own first (through CPATH, which no command line
-# shows), one that fails any build that includes it.
-copy=$work/copy/KQ_XMLParser
-bash "$(dirname "$0")/../copy_sources.sh" "$src" "$copy"
+# Reproducible: the same sources in another folder, built under the umask
+# 002, give the same bytes. Its compiler finds a valgrind/memcheck.h of its
+# own first (through CPATH, which no command line shows), one that fails any
+# build that includes it.
 mkdir -p "$work/other-headers/valgrind"
 echo '#error "a build for the packages includes valgrind/memcheck.h"' >"$work/other-headers/valgrind/memcheck.h"
-epoch=$(sed -n 's/^set(CPACK_KQ_SOURCE_DATE_EPOCH "\(.*\)")$/\1/p' "$work/build/CPackConfig.cmake")
-SOURCE_DATE_EPOCH=$epoch CPATH=$work/other-headers make_packages "$copy" "$work/again"
-for file in "build/libKQ_XMLParser.so.$version" $(cd "$work" && ls debs/*.deb debs/*.ddeb); do
-    cmp -s "$work/$file" "$work/again/$file" || fail "not reproducible: $file differs between two builds"
+CPATH=$work/other-headers make_packages "$work/second/elsewhere" 002
+library_file=$(basename "$build")/libKQ_XMLParser.so.$version
+cmp -s "$work/first/kq-xmlparser-$version/$library_file" "$work/second/elsewhere/kq-xmlparser-$version/$library_file" ||
+    fail "not reproducible: $library_file differs between two builds"
+for deb in "$runtime" "$dev" "$dbgsym" "$doc"; do
+    cmp -s "$deb" "$work/second/elsewhere/$(basename "$deb")" ||
+        fail "not reproducible: $(basename "$deb") differs between two builds"
 done
 
-[ $failed -eq 0 ] && echo "packages ok (KQ_XMLPARSER_VALGRIND off): $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym") $(basename "$doc")"
+[ $failed -eq 0 ] && echo "packages ok (umasks 022 and 002, two folders): $(basename "$runtime") $(basename "$dev") $(basename "$dbgsym") $(basename "$doc")"
 exit $failed

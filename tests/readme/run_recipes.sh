@@ -13,8 +13,12 @@
 #
 # HOME is an empty scratch folder. The recipes clone the sources from the
 # address README gives, which git's configuration in that HOME maps to a
-# repository of the sources as they are: one commit on main, tagged as the
-# release of the project's version, as FetchContent pins it.
+# repository as the project publishes it: the branch main, at the checkout's
+# commit, with its history and without tags. So the recipes and README.md
+# itself are those of the commit (uncommitted changes are not published, and
+# not tested: the run says so). The FetchContent recipe pins a commit of main
+# and names its release; that commit must be in main's history and be that
+# release.
 # Usage: run_recipes.sh <source dir> <work dir>
 set -euo pipefail
 src=$1
@@ -23,19 +27,30 @@ rm -rf "$work"
 mkdir -p "$work/blocks"
 home=$work/home
 mkdir -p "$home"
-server=$work/server/KQ_XMLParser
-bash "$(dirname "$0")/../copy_sources.sh" "$src" "$server"
-version=$(sed -n 's/^project(KQ_XMLParser VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.txt")
-git -C "$server" init -q -b main
-git -C "$server" add -A
-git -C "$server" -c user.name=recipes -c user.email=recipes@example.org commit -q -m "the sources under test"
-git -C "$server" tag "v$version"
-address=$(sed -n 's|^git clone \([^ ]*\) ~/src/KQ_XMLParser$|\1|p' "$src/README.md")
+server=$work/server/KQ_XMLParser.git
+git init -q --bare -b main "$server"
+git -C "$src" push -q --no-tags "$server" HEAD:refs/heads/main
+commit=$(git -C "$server" rev-parse main)
+if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
+    echo "note: the recipes run against commit $commit; the checkout's uncommitted changes are not in it"
+fi
+readme=$work/README.md
+git -C "$server" show main:README.md >"$readme"
+address=$(sed -n 's|^git clone \([^ ]*\) ~/src/KQ_XMLParser$|\1|p' "$readme")
 [ -n "$address" ] || { echo "FAIL: README.md has no recipe that clones the sources" >&2; exit 1; }
 git config --file "$home/.gitconfig" "url.file://$server.insteadOf" "$address"
-pinned=$(sed -n 's/^ *GIT_TAG \([^ )]*\))$/\1/p' "$src/README.md")
-[ "$pinned" = "v$version" ] ||
-    { echo "FAIL: README.md's FetchContent recipe pins '$pinned', the release tag of this version is v$version" >&2; exit 1; }
+pinned=$(sed -n 's/^ *GIT_TAG \([0-9a-f]\{40\}\))$/\1/p' "$readme")
+release=$(sed -n 's/^ *# The commit of release \([0-9.]*\) on main\.$/\1/p' "$readme")
+if [ -z "$pinned" ] || [ -z "$release" ]; then
+    echo "FAIL: README.md's FetchContent recipe pins no commit of a named release" >&2
+    exit 1
+fi
+git -C "$server" merge-base --is-ancestor "$pinned" main 2>/dev/null ||
+    { echo "FAIL: README.md pins $pinned, which is not a commit of main" >&2; exit 1; }
+grep -q "^project(KQ_XMLParser VERSION $release " <<<"$(git -C "$server" show "$pinned:CMakeLists.txt")" ||
+    { echo "FAIL: the commit $pinned that README.md pins is not release $release" >&2; exit 1; }
+grep -q "^## \[$release\] - " <<<"$(git -C "$server" show main:CHANGELOG.md)" ||
+    { echo "FAIL: CHANGELOG.md lists no release $release" >&2; exit 1; }
 
 # Writes each marked block to blocks/<n> and lists "<n> <kind> <line> [path]".
 awk -v out="$work/blocks" '
@@ -59,7 +74,7 @@ awk -v out="$work/blocks" '
     }
     /^```sh$/ { fail("a ```sh block without a recipe marker") }
     END { if (!bad && state != 0) { print "README.md: unterminated recipe block" > "/dev/stderr"; exit 1 } }
-' "$src/README.md"
+' "$readme"
 
 parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-}
 ran=0
