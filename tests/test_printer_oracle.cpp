@@ -71,4 +71,28 @@ TEST(PrinterOracle, RandomTreesMatchTinyxml2ByteForByte) {
     }
 }
 
+// The printer looks for bytes to escape a step of many bytes at a time, with
+// the last bytes of a text in a step of their own: one byte to escape, or two,
+// at every place of texts of every length up to a few steps, in a value and
+// in an attribute, next to the plain text around it.
+TEST(PrinterOracle, EscapesAtEveryPlaceOfEveryLength) {
+    for (std::size_t nLength = 1; nLength <= 40; ++nLength) {
+        for (std::size_t nAt = 0; nAt < nLength; ++nAt) {
+            for (const char special : {'&', '<', '>', '"', '\''}) {
+                std::string text(nLength, 'a');
+                text[nAt] = special;
+                text[nLength - 1 - nAt] = text[nLength - 1 - nAt] == 'a' ? '>' : text[nLength - 1 - nAt];
+                TreeNode node;
+                node.name = "e";
+                node.value = text;
+                node.attributes.emplace_back("a", text);
+                node.attributes.emplace_back("b", "x" + text);
+                KQ_GXMLParser parser;
+                BuildTree(node, parser.GetRootElement());
+                ASSERT_EQ(parser.GetXml(), OraclePrint(node)) << text;
+            }
+        }
+    }
+}
+
 }  // namespace
