@@ -95,4 +95,23 @@ TEST(PrinterOracle, EscapesAtEveryPlaceOfEveryLength) {
     }
 }
 
+// Attribute names that share a name print once; names are compared a few
+// bytes a load. Names of every length up to past a load's size, the same but
+// for one byte at any place, with the same name again after them.
+TEST(PrinterOracle, NamesDifferingInOneByteStaySeparate) {
+    for (std::size_t nLength = 1; nLength <= 20; ++nLength) {
+        for (std::size_t nAt = 0; nAt < nLength; ++nAt) {
+            const std::string name(nLength, 'n');
+            std::string other = name;
+            other[nAt] = 'm';
+            TreeNode node;
+            node.name = "e";
+            node.attributes = {{name, "1"}, {other, "2"}, {name, "3"}, {other, "4"}};
+            KQ_GXMLParser parser;
+            BuildTree(node, parser.GetRootElement());
+            ASSERT_EQ(parser.GetXml(), OraclePrint(node)) << other;
+        }
+    }
+}
+
 }  // namespace

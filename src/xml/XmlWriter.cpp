@@ -100,19 +100,40 @@ private:
             const std::string_view name = attributes[i].Name().CView();
             bool bSeen = false;
             for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                bSeen = attributes[j].Name().CView() == name;
+                bSeen = SameName(attributes[j].Name().CView(), name);
             }
             if (bSeen) {
                 continue;
             }
             std::size_t nLast = i;
             for (std::size_t j = i + 1; j < n; ++j) {
-                if (attributes[j].Name().CView() == name) {
+                if (SameName(attributes[j].Name().CView(), name)) {
                     nLast = j;
                 }
             }
             WriteAttribute(name, attributes[nLast]);
         }
+    }
+
+    // Names are mostly short: those of up to 16 bytes are compared in two
+    // loads each, which may overlap, without a call.
+    static bool SameName(std::string_view left, std::string_view right) {
+        const std::size_t n = left.size();
+        if (n != right.size()) {
+            return false;
+        }
+        if (n > kShort) {
+            return left == right;
+        }
+        if (n >= 8) {
+            return ((Load<std::uint64_t>(left.data()) ^ Load<std::uint64_t>(right.data())) |
+                    (Load<std::uint64_t>(left.data() + n - 8) ^ Load<std::uint64_t>(right.data() + n - 8))) == 0;
+        }
+        if (n >= 4) {
+            return ((Load<std::uint32_t>(left.data()) ^ Load<std::uint32_t>(right.data())) |
+                    (Load<std::uint32_t>(left.data() + n - 4) ^ Load<std::uint32_t>(right.data() + n - 4))) == 0;
+        }
+        return n == 0 || (left[0] == right[0] && left[n / 2] == right[n / 2] && left[n - 1] == right[n - 1]);
     }
 
     // The records grouped by sorting their positions by (name, position),
