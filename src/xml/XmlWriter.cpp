@@ -5,7 +5,6 @@
 // straight from the tree instead of building a tinyxml2 document first.
 #include <emmintrin.h>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -340,23 +339,16 @@ private:
 
     static void CopyShort(char* pTo, const char* pFrom, std::size_t n) {
         if (n >= 8) {
-            Copy<8>(pTo, pFrom);
-            Copy<8>(pTo + n - 8, pFrom + n - 8);
+            std::memcpy(pTo, pFrom, 8);
+            std::memcpy(pTo + n - 8, pFrom + n - 8, 8);
         } else if (n >= 4) {
-            Copy<4>(pTo, pFrom);
-            Copy<4>(pTo + n - 4, pFrom + n - 4);
+            std::memcpy(pTo, pFrom, 4);
+            std::memcpy(pTo + n - 4, pFrom + n - 4, 4);
         } else if (n > 0) {
             pTo[0] = pFrom[0];
             pTo[n / 2] = pFrom[n / 2];
             pTo[n - 1] = pFrom[n - 1];
         }
-    }
-
-    template <std::size_t N>
-    static void Copy(char* pTo, const char* pFrom) {
-        char bytes[N];
-        std::memcpy(bytes, pFrom, N);
-        std::memcpy(pTo, bytes, N);
     }
 
     void Flush() {
@@ -366,6 +358,7 @@ private:
 
     // A line end and 63 spaces.
     static constexpr std::string_view kNewLine = "\n                                                               ";
+    static_assert(kNewLine.size() == 64, "a line end and 63 spaces");
     static constexpr std::size_t kShort = 16;
     static constexpr std::size_t kBufferBytes = 16384;
     static constexpr std::size_t kPairwiseLimit = 16;
