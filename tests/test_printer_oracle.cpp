@@ -71,4 +71,47 @@ TEST(PrinterOracle, RandomTreesMatchTinyxml2ByteForByte) {
     }
 }
 
+// The printer looks for bytes to escape a step of many bytes at a time, with
+// the last bytes of a text in a step of their own: one byte to escape, or two,
+// at every place of texts of every length up to a few steps, in a value and
+// in an attribute, next to the plain text around it.
+TEST(PrinterOracle, EscapesAtEveryPlaceOfEveryLength) {
+    for (std::size_t nLength = 1; nLength <= 40; ++nLength) {
+        for (std::size_t nAt = 0; nAt < nLength; ++nAt) {
+            for (const char special : {'&', '<', '>', '"', '\''}) {
+                std::string text(nLength, 'a');
+                text[nAt] = special;
+                text[nLength - 1 - nAt] = text[nLength - 1 - nAt] == 'a' ? '>' : text[nLength - 1 - nAt];
+                TreeNode node;
+                node.name = "e";
+                node.value = text;
+                node.attributes.emplace_back("a", text);
+                node.attributes.emplace_back("b", "x" + text);
+                KQ_GXMLParser parser;
+                BuildTree(node, parser.GetRootElement());
+                ASSERT_EQ(parser.GetXml(), OraclePrint(node)) << text;
+            }
+        }
+    }
+}
+
+// Attribute names that share a name print once; names are compared a few
+// bytes a load. Names of every length up to past a load's size, the same but
+// for one byte at any place, with the same name again after them.
+TEST(PrinterOracle, NamesDifferingInOneByteStaySeparate) {
+    for (std::size_t nLength = 1; nLength <= 20; ++nLength) {
+        for (std::size_t nAt = 0; nAt < nLength; ++nAt) {
+            const std::string name(nLength, 'n');
+            std::string other = name;
+            other[nAt] = 'm';
+            TreeNode node;
+            node.name = "e";
+            node.attributes = {{name, "1"}, {other, "2"}, {name, "3"}, {other, "4"}};
+            KQ_GXMLParser parser;
+            BuildTree(node, parser.GetRootElement());
+            ASSERT_EQ(parser.GetXml(), OraclePrint(node)) << other;
+        }
+    }
+}
+
 }  // namespace

@@ -3,8 +3,8 @@
 // attributes collapsing onto the first with the last value) but walks the tree
 // with its own stack, so no tree depth can overflow the call stack, and writes
 // straight from the tree instead of building a tinyxml2 document first.
+#include <emmintrin.h>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -13,20 +13,6 @@
 #include "tree/zrXmlElement.h"
 
 namespace {
-
-// The bytes the printer escapes, in element text and in attribute values.
-constexpr unsigned char kInText = 1;
-constexpr unsigned char kInAttribute = 2;
-constexpr std::array<unsigned char, 256> MakeEscapes() {
-    std::array<unsigned char, 256> escapes{};
-    for (const unsigned char c : {'&', '<', '>'}) {
-        escapes[c] = kInText | kInAttribute;
-    }
-    escapes[static_cast<unsigned char>('"')] = kInAttribute;
-    escapes[static_cast<unsigned char>('\'')] = kInAttribute;
-    return escapes;
-}
-constexpr std::array<unsigned char, 256> kEscapes = MakeEscapes();
 
 class XmlTextWriter {
 public:
@@ -113,19 +99,40 @@ private:
             const std::string_view name = attributes[i].Name().CView();
             bool bSeen = false;
             for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                bSeen = attributes[j].Name().CView() == name;
+                bSeen = SameName(attributes[j].Name().CView(), name);
             }
             if (bSeen) {
                 continue;
             }
             std::size_t nLast = i;
             for (std::size_t j = i + 1; j < n; ++j) {
-                if (attributes[j].Name().CView() == name) {
+                if (SameName(attributes[j].Name().CView(), name)) {
                     nLast = j;
                 }
             }
             WriteAttribute(name, attributes[nLast]);
         }
+    }
+
+    // Names are mostly short: those of up to 16 bytes are compared in two
+    // loads each, which may overlap, without a call.
+    static bool SameName(std::string_view left, std::string_view right) {
+        const std::size_t n = left.size();
+        if (n != right.size()) {
+            return false;
+        }
+        if (n > kShort) {
+            return left == right;
+        }
+        if (n >= 8) {
+            return ((Load<std::uint64_t>(left.data()) ^ Load<std::uint64_t>(right.data())) |
+                    (Load<std::uint64_t>(left.data() + n - 8) ^ Load<std::uint64_t>(right.data() + n - 8))) == 0;
+        }
+        if (n >= 4) {
+            return ((Load<std::uint32_t>(left.data()) ^ Load<std::uint32_t>(right.data())) |
+                    (Load<std::uint32_t>(left.data() + n - 4) ^ Load<std::uint32_t>(right.data() + n - 4))) == 0;
+        }
+        return n == 0 || (left[0] == right[0] && left[n / 2] == right[n / 2] && left[n - 1] == right[n - 1]);
     }
 
     // The records grouped by sorting their positions by (name, position),
@@ -190,15 +197,11 @@ private:
         Put('"');
     }
 
-    // Element text escapes & < >; attribute values also " and '. A table
-    // tells the bytes that need looking at, so that the rest pass in runs.
+    // Element text escapes & < >; attribute values also " and '. The bytes
+    // between two that need an entity are found and copied in one go.
     void WriteEscaped(std::string_view text, bool bAttribute) {
-        const unsigned char nEscaped = bAttribute ? kInAttribute : kInText;
         std::size_t nRun = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if ((kEscapes[static_cast<unsigned char>(text[i])] & nEscaped) == 0) {
-                continue;
-            }
+        for (std::size_t i = FindEscape(text, 0, bAttribute); i < text.size(); i = FindEscape(text, nRun, bAttribute)) {
             Put(text.substr(nRun, i - nRun));
             switch (text[i]) {
                 case '&': Put(std::string_view("&amp;")); break;
@@ -212,6 +215,66 @@ private:
         Put(text.substr(nRun));
     }
 
+    // The offset of the first byte from nFrom on that needs an entity, or
+    // the text's size. It looks at 16 bytes a step (SSE2, which every x86-64
+    // has). The last bytes, fewer than a step, go into one step through
+    // loads that may overlap, so that no byte past the text is loaded; the
+    // lowest bit found is still the first such byte, as the later loads
+    // start no earlier.
+    static std::size_t FindEscape(std::string_view text, std::size_t nFrom, bool bAttribute) {
+        const char* p = text.data();
+        const std::size_t n = text.size();
+        std::size_t i = nFrom;
+        for (; n - i >= kShort; i += kShort) {
+            const unsigned nBits = EscapeBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), bAttribute);
+            if (nBits != 0) {
+                return i + static_cast<std::size_t>(__builtin_ctz(nBits));
+            }
+        }
+        const std::size_t nLeft = n - i;
+        if (nLeft >= 8) {
+            const unsigned nBits =
+                EscapeBits(_mm_set_epi64x(Load<std::int64_t>(p + n - 8), Load<std::int64_t>(p + i)), bAttribute);
+            const auto nBit = static_cast<std::size_t>(__builtin_ctz(nBits | 0x10000u));
+            return nBits == 0 ? n : nBit < 8 ? i + nBit : n - 16 + nBit;
+        }
+        if (nLeft >= 4) {
+            const std::uint64_t nBytes = Load<std::uint32_t>(p + i) | std::uint64_t{Load<std::uint32_t>(p + n - 4)}
+                                                                          << 32;
+            const unsigned nBits = EscapeBits(_mm_cvtsi64_si128(static_cast<std::int64_t>(nBytes)), bAttribute);
+            const auto nBit = static_cast<std::size_t>(__builtin_ctz(nBits | 0x10000u));
+            return nBits == 0 ? n : nBit < 4 ? i + nBit : n - 8 + nBit;
+        }
+        if (nLeft > 0) {
+            const std::size_t places[3] = {i, i + nLeft / 2, n - 1};
+            const int nBytes = static_cast<unsigned char>(p[places[0]]) |
+                               static_cast<unsigned char>(p[places[1]]) << 8 |
+                               static_cast<unsigned char>(p[places[2]]) << 16;
+            const unsigned nBits = EscapeBits(_mm_cvtsi32_si128(nBytes), bAttribute);
+            return nBits == 0 ? n : places[__builtin_ctz(nBits)];
+        }
+        return n;
+    }
+
+    template <typename T>
+    static T Load(const char* p) {
+        T value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+
+    // Bit i is set when byte i of the step needs an entity.
+    static unsigned EscapeBits(__m128i bytes, bool bAttribute) {
+        __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))),
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>')));
+        if (bAttribute) {
+            hits = _mm_or_si128(hits, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+        }
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    }
+
     void SealStartTag() {
         if (m_bStartTagOpen) {
             Put('>');
@@ -219,51 +282,91 @@ private:
         }
     }
 
+    // A line end and four spaces a level. Most lines fit one copy of a fixed
+    // size from kNewLine, which the compiler makes a few vector moves.
     void NewLine() {
+        const std::size_t nSpaces = static_cast<std::size_t>(m_nLevel) * 4;
+        if (nSpaces < kNewLine.size()) {
+            char* p = Room(kNewLine.size());
+            std::memcpy(p, kNewLine.data(), kNewLine.size());
+            m_pCursor = p + 1 + nSpaces;
+            return;
+        }
         Put('\n');
-        for (std::size_t nSpaces = static_cast<std::size_t>(m_nLevel) * 4; nSpaces > 0;) {
-            const std::size_t nNow = std::min(nSpaces, kSpaces.size());
-            Put(kSpaces.substr(0, nNow));
-            nSpaces -= nNow;
+        for (std::size_t nLeft = nSpaces; nLeft > 0;) {
+            const std::size_t nNow = std::min(nLeft, kNewLine.size() - 1);
+            Put(kNewLine.substr(1, nNow));
+            nLeft -= nNow;
         }
     }
 
     // Bytes are gathered in the buffer and go into the result a buffer at a
-    // time, so that a byte costs no more than its copy.
-    void Put(char c) {
-        if (m_nUsed == sizeof m_Buffer) {
+    // time, so that a byte costs no more than its copy. Room(n) makes room
+    // for n bytes, at most the buffer's size, and gives the place to write.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(m_Buffer + kBufferBytes - m_pCursor) < n) {
             Flush();
         }
-        m_Buffer[m_nUsed++] = c;
+        return m_pCursor;
     }
 
+    void Put(char c) {
+        *Room(1) = c;
+        ++m_pCursor;
+    }
+
+    // Names, values and their pieces are mostly short: up to 16 bytes are
+    // copied by two loads and two stores that may overlap, without a call,
+    // into room for 16.
     void Put(std::string_view text) {
-        if (text.empty()) {
-            return;  // its data may be null
+        const std::size_t n = text.size();
+        if (n <= kShort) {
+            char* p = Room(kShort);
+            CopyShort(p, text.data(), n);
+            m_pCursor = p + n;
+            return;
         }
-        if (text.size() > sizeof m_Buffer - m_nUsed) {
+        if (n > static_cast<std::size_t>(m_Buffer + kBufferBytes - m_pCursor)) {
             Flush();
-            if (text.size() > sizeof m_Buffer) {
+            if (n > kBufferBytes) {
                 m_strOut.append(text);
                 return;
             }
         }
-        std::memcpy(m_Buffer + m_nUsed, text.data(), text.size());
-        m_nUsed += text.size();
+        std::memcpy(m_pCursor, text.data(), n);
+        m_pCursor += n;
+    }
+
+    static void CopyShort(char* pTo, const char* pFrom, std::size_t n) {
+        if (n >= 8) {
+            std::memcpy(pTo, pFrom, 8);
+            std::memcpy(pTo + n - 8, pFrom + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(pTo, pFrom, 4);
+            std::memcpy(pTo + n - 4, pFrom + n - 4, 4);
+        } else if (n > 0) {
+            pTo[0] = pFrom[0];
+            pTo[n / 2] = pFrom[n / 2];
+            pTo[n - 1] = pFrom[n - 1];
+        }
     }
 
     void Flush() {
-        m_strOut.append(m_Buffer, m_nUsed);
-        m_nUsed = 0;
+        m_strOut.append(m_Buffer, static_cast<std::size_t>(m_pCursor - m_Buffer));
+        m_pCursor = m_Buffer;
     }
 
-    static constexpr std::string_view kSpaces = "                                                                ";
+    // A line end and 63 spaces.
+    static constexpr std::string_view kNewLine = "\n                                                               ";
+    static_assert(kNewLine.size() == 64, "a line end and 63 spaces");
+    static constexpr std::size_t kShort = 16;
+    static constexpr std::size_t kBufferBytes = 16384;
     static constexpr std::size_t kPairwiseLimit = 16;
     static constexpr std::size_t kSkipped = static_cast<std::size_t>(-1);
 
     std::string& m_strOut;
-    char m_Buffer[16384];
-    std::size_t m_nUsed = 0;
+    char m_Buffer[kBufferBytes];
+    char* m_pCursor = m_Buffer;
     int m_nLevel = 0;
     bool m_bFirstElement = true;
     bool m_bStartTagOpen = false;
