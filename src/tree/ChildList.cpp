@@ -292,6 +292,22 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElemen
     return attached;
 }
 
+// Slot n of such a list holds the child with position index n + 1, and the
+// new child is the first to need more room.
+zrXmlElement& zrChildList::AttachRead(zrPool& pool, zrXmlElement& parent, std::uint64_t nPlace) {
+    assert(m_pBlock == nullptr || (m_pBlock->nHoles == 0 && m_pBlock->nDescents == 0));
+    if (m_pBlock == nullptr || m_pBlock->nSlots == m_pBlock->nCapacity) {
+        MakeRoom(pool, 1);
+    }
+    const std::uint32_t nSlot = m_pBlock->nSlots;
+    auto* pChild =
+        ::new (pool.AllocateLiveElementBlock(sizeof(zrXmlElement))) zrXmlElement(pool, parent, nSlot, nPlace);
+    Entries()[nSlot] = pChild;
+    m_pBlock->nSlots = nSlot + 1;
+    CheckRules(*this, pool, false);
+    return *pChild;
+}
+
 // An empty list takes over a staged block that was only appended to, at the
 // same depth: its children already have the indices and slots that
 // appending them one by one would give, and only their parent changes.

@@ -122,6 +122,11 @@ public:
     // parent, the depth index one below the parent's and, as its position
     // index, the number of children now. If it throws, the list is as it was.
     zrXmlElement& Attach(zrPool& pool, std::size_t nSlot, zrOwnedElement child, zrXmlElement& parent);
+    // For the reader, which only appends to the lists it makes, so that they
+    // have no holes and no descents: a fresh child at the end, made in the
+    // parent's pool with its place (zrPlaceWord) and indices as Attach gives
+    // them. If it throws, the list is as it was.
+    zrXmlElement& AttachRead(zrPool& pool, zrXmlElement& parent, std::uint64_t nPlace);
     // Destroys the child at nSlot with its subtree.
     void RemoveAt(zrPool& pool, std::size_t nSlot) noexcept;
     // Destroys every child of that name; false when there was none.

@@ -237,6 +237,8 @@ void zrPool::AddElementChunk() {
     Fence(chunk.pFirst, nBlocks * m_nElementBytes);
     m_pElementCarve = chunk.pFirst;
     m_pElementCarveEnd = chunk.pFirst + nBlocks * m_nElementBytes;
+    m_pCarveLive = pLive;
+    m_nCarveBlock = 0;
     m_nNextElementBlocks = std::max(nBlocks, std::min(2 * nBlocks, kLargestChunkBytes / m_nElementBytes));
 }
 
@@ -268,9 +270,27 @@ void* zrPool::AllocateElementBlock(std::size_t nBytes) {
         }
         pBlock = m_pElementCarve;
         m_pElementCarve += m_nElementBytes;
+        ++m_nCarveBlock;
     }
     Announce(pBlock, m_nElementBytes, m_nElementBytes);
     ++m_nLiveBlocks;
+    return pBlock;
+}
+
+void* zrPool::AllocateLiveElementBlock(std::size_t nBytes) {
+    if (m_pFreeElements != nullptr || m_pElementCarve == m_pElementCarveEnd) {
+        void* pBlock = AllocateElementBlock(nBytes);
+        NoteElement(static_cast<const zrXmlElement*>(pBlock), true);
+        return pBlock;
+    }
+    assert(nBytes == m_nElementBytes);
+    void* pBlock = m_pElementCarve;
+    m_pElementCarve += m_nElementBytes;
+    m_pCarveLive[m_nCarveBlock / kBitsPerWord] |= std::uint64_t{1} << (m_nCarveBlock % kBitsPerWord);
+    ++m_nCarveBlock;
+    Announce(pBlock, m_nElementBytes, m_nElementBytes);
+    ++m_nLiveBlocks;
+    ++m_nLiveElements;
     return pBlock;
 }
 

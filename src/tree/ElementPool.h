@@ -56,6 +56,10 @@ public:
     void ReleaseElementBlock(void* pBlock) noexcept;
     // An element was constructed in, or is about to leave, one of them.
     void NoteElement(const zrXmlElement* pElement, bool bLive) noexcept;
+    // A block for an element that is constructed in it at once and can't
+    // fail: it is noted as live already. A block carved from the current
+    // chunk needs no lookup of its chunk.
+    void* AllocateLiveElementBlock(std::size_t nBytes);
     // Whether p is the address of a live element of this pool. Only the
     // pool's own records are read, never p itself.
     bool HoldsElement(const void* p) const noexcept;
@@ -139,7 +143,9 @@ private:
     void* m_pFreeElements = nullptr;
     unsigned char* m_pElementCarve = nullptr;
     unsigned char* m_pElementCarveEnd = nullptr;
-    std::size_t m_nElementBytes = 0;  // the size of an element block, set by the first
+    std::uint64_t* m_pCarveLive = nullptr;  // the live bits of the chunk carved from
+    std::size_t m_nCarveBlock = 0;          // the number of the next block carved in it
+    std::size_t m_nElementBytes = 0;        // the size of an element block, set by the first
     // The number of an element block from its distance to its chunk's first,
     // which is a multiple of the size: the size's factors of two are shifted
     // out, and what is left is multiplied by the inverse of the odd rest of

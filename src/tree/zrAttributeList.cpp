@@ -90,7 +90,9 @@ void zrAttributeList::Append(zrPool& pool, std::string_view name, std::string_vi
 
 void zrAttributeList::AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
     assert(m_pBlock != nullptr && Front() + size() < Capacity(Step()));
-    zrAttributeRecord record;
+    // Made in its slot: a record made aside and copied in would be stored in
+    // two words and loaded back as one, which stalls.
+    zrAttributeRecord& record = *::new (Records() + m_pBlock->nSize) zrAttributeRecord;
     const auto assign = [&pool, bRead](zrText& text, std::string_view with) {
         if (bRead) {
             text.AssignRead(pool, with);
@@ -105,7 +107,7 @@ void zrAttributeList::AppendReserved(zrPool& pool, std::string_view name, std::s
         record.name.Release(pool);
         throw;
     }
-    Records()[m_pBlock->nSize++] = record;
+    ++m_pBlock->nSize;
 }
 
 void zrAttributeList::AppendAll(zrPool& pool, zrAttributeList&& other) noexcept {

@@ -3,23 +3,6 @@
 
 #include <cstring>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a short text follows the low byte of its word");
-
-// The 1 to 7 bytes at p as a number, the first one lowest. They are read in
-// registers (two overlapping loads of four, or three single bytes), not
-// stored and loaded back, which would stall on the store.
-std::uintptr_t zrText::Packed(const char* p, std::size_t n) noexcept {
-    if (n >= 4) {
-        std::uint32_t nLow;
-        std::uint32_t nHigh;
-        std::memcpy(&nLow, p, 4);
-        std::memcpy(&nHigh, p + n - 4, 4);
-        return nLow | std::uintptr_t{nHigh} << (8 * (n - 4));
-    }
-    const auto byte = [p](std::size_t i) { return std::uintptr_t{static_cast<unsigned char>(p[i])} << (8 * i); };
-    return byte(0) | byte(n / 2) | byte(n - 1);
-}
-
 void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
     const std::size_t nLength = text.size();
     if (nLength <= kMostInline) {

@@ -70,15 +70,6 @@ zrOwnedElement zrXmlElement::NewElement(std::string_view name, std::string_view 
     return zrOwnedElement(pElement, zrElementDeleter{&pool});
 }
 
-// A fresh element's texts are empty, so nothing of making it can fail once
-// its block is there.
-zrXmlElement& zrXmlElement::AppendReadChild() {
-    zrPool& pool = *m_pPool;
-    auto* pElement = ::new (pool.AllocateElementBlock(sizeof(zrXmlElement))) zrXmlElement(pool);
-    pool.NoteElement(pElement, true);
-    return AddElement(zrOwnedElement(pElement, zrElementDeleter{&pool}));
-}
-
 void zrXmlElement::MergeRead(zrXmlElement&& staged, bool bValue) {
     m_vrAttribute.Reserve(*m_pPool, staged.m_vrAttribute.size());
     m_vrChildElement.ReserveFor(*m_pPool, staged.m_vrChildElement, *this);

@@ -87,8 +87,9 @@ public:
         m_pPool = target.m_pPool;
         m_nDepthIndex = target.m_nDepthIndex;
     }
-    // A fresh child, attached as AddElement attaches one.
-    zrXmlElement& AppendReadChild();
+    // A fresh child read at nPlace (see SetReadPlace), attached as AddElement
+    // attaches one.
+    zrXmlElement& AppendReadChild(std::uint64_t nPlace) { return m_vrChildElement.AttachRead(*m_pPool, *this, nPlace); }
     // The texts read hold no zero byte.
     // Each is set once, on a fresh element.
     void SetReadName(std::string_view name) { m_strElementName.AssignRead(*m_pPool, name); }
@@ -137,6 +138,17 @@ public:
 private:
     friend class zrChildList;
     friend struct zrElementDeleter;
+
+    // A child read at nPlace, for slot nSlot of parent's list, whose
+    // indices zrChildList::AttachRead gives.
+    zrXmlElement(zrPool& pool, zrXmlElement& parent, std::uint32_t nSlot, std::uint64_t nPlace) noexcept
+        : m_nLengthIndex(static_cast<int>(nSlot + 1)),
+          m_nDepthIndex(parent.m_nDepthIndex + 1),
+          m_nSlot(nSlot),
+          m_pParent(&parent),
+          m_pPool(&pool) {
+        SetReadPlace(nPlace);
+    }
 
     // The index of the printed attributes, null for a short list; made on
     // the first look.

@@ -676,24 +676,29 @@ private:
         return pAfter;
     }
 
+    // The place of an element whose start tag is at pStart.
+    std::uint64_t PlaceAt(const char* pStart) {
+        const auto nOffset = static_cast<std::size_t>(pStart - m_pBegin);
+        m_LineMarker.MarkTo(nOffset);
+        return zrReadPlaces::Place(m_nPlaceBase, m_bConverted ? m_Original.At(nOffset) : nOffset);
+    }
+
     const char* OpenElement(const char* pStart, std::string_view name, const char* pAfter, bool bEmpty) {
         zrXmlElement* pElement = nullptr;
         Open* pParent = Current();
         if (pParent == nullptr) {
             if (m_Phase != Phase::kTopElement) {
                 pElement = &m_Staged;
+                pElement->SetReadPlace(PlaceAt(pStart));
                 m_Phase = Phase::kTopElement;
             }
         } else {
             pParent->bFirstNodeSeen = true;
             if (pParent->pElement != nullptr) {
-                pElement = &pParent->pElement->AppendReadChild();
+                pElement = &pParent->pElement->AppendReadChild(PlaceAt(pStart));
             }
         }
         if (pElement != nullptr) {
-            const auto nOffset = static_cast<std::size_t>(pStart - m_pBegin);
-            m_LineMarker.MarkTo(nOffset);
-            pElement->SetReadPlace(zrReadPlaces::Place(m_nPlaceBase, m_bConverted ? m_Original.At(nOffset) : nOffset));
             pElement->SetReadName(name);
             pElement->ReserveReadAttributes(m_Attributes.size());
             for (AttributeSpan& attribute : m_Attributes) {
