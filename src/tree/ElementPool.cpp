@@ -192,7 +192,16 @@ void* zrPool::Allocate(std::size_t nBytes) {
     assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
     const std::size_t nClassBytes = (nClass + 1) * kGranule;
-    void* pBlock = m_FreeBlocks[nClass] != nullptr ? Pop(m_FreeBlocks[nClass], nClassBytes) : Carve(nClassBytes);
+    void* pBlock = nullptr;
+    if (m_FreeBlocks[nClass] != nullptr) {
+        pBlock = Pop(m_FreeBlocks[nClass], nClassBytes);
+    } else if (static_cast<std::size_t>(m_pCarveEnd - m_pCarve) >= nClassBytes) {
+        // Most blocks are carved from the current chunk: without a call.
+        pBlock = m_pCarve;
+        m_pCarve += nClassBytes;
+    } else {
+        pBlock = Carve(nClassBytes);
+    }
     Announce(pBlock, nBytes, nClassBytes);
     ++m_nLiveBlocks;
     return pBlock;

@@ -77,37 +77,9 @@ void zrAttributeList::MakeRoom(zrPool& pool, std::size_t nMore) {
     m_pBlock = pBlock;
 }
 
-void zrAttributeList::Reserve(zrPool& pool, std::size_t nMore) {
-    if (nMore > 0) {
-        MakeRoom(pool, nMore);
-    }
-}
-
 void zrAttributeList::Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
     MakeRoom(pool, 1);
     AppendReserved(pool, name, value, bRead);
-}
-
-void zrAttributeList::AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
-    assert(m_pBlock != nullptr && Front() + size() < Capacity(Step()));
-    // Made in its slot: a record made aside and copied in would be stored in
-    // two words and loaded back as one, which stalls.
-    zrAttributeRecord& record = *::new (Records() + m_pBlock->nSize) zrAttributeRecord;
-    const auto assign = [&pool, bRead](zrText& text, std::string_view with) {
-        if (bRead) {
-            text.AssignRead(pool, with);
-        } else {
-            text.Assign(pool, with);
-        }
-    };
-    assign(record.name, name);
-    try {
-        assign(record.value, value);
-    } catch (...) {
-        record.name.Release(pool);
-        throw;
-    }
-    ++m_pBlock->nSize;
 }
 
 void zrAttributeList::AppendAll(zrPool& pool, zrAttributeList&& other) noexcept {

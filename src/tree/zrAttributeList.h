@@ -2,9 +2,11 @@
 #ifndef ZR_ATTRIBUTE_LIST_H
 #define ZR_ATTRIBUTE_LIST_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +45,37 @@ public:
     std::size_t Find(const std::string& strName) const;
 
     // Makes room so that appending nMore records can't fail.
-    void Reserve(zrPool& pool, std::size_t nMore);
+    void Reserve(zrPool& pool, std::size_t nMore) {
+        if (nMore > 0) {
+            MakeRoom(pool, nMore);
+        }
+    }
     // If it throws, the list is as it was. bRead: the texts hold no zero
     // byte.
     void Append(zrPool& pool, std::string_view name, std::string_view value, bool bRead = false);
-    // The same where Reserve has made room for it.
-    void AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead);
+    // The same where Reserve has made room for it. The reader's records are
+    // made here, inline, where bRead is known.
+    void AppendReserved(zrPool& pool, std::string_view name, std::string_view value, bool bRead) {
+        assert(m_pBlock != nullptr && Front() + size() < Capacity(Step()));
+        // Made in its slot: a record made aside and copied in would be
+        // stored in two words and loaded back as one, which stalls.
+        zrAttributeRecord& record = *::new (Records() + m_pBlock->nSize) zrAttributeRecord;
+        const auto assign = [&pool, bRead](zrText& text, std::string_view with) {
+            if (bRead) {
+                text.AssignRead(pool, with);
+            } else {
+                text.Assign(pool, with);
+            }
+        };
+        assign(record.name, name);
+        try {
+            assign(record.value, value);
+        } catch (...) {
+            record.name.Release(pool);
+            throw;
+        }
+        ++m_pBlock->nSize;
+    }
     void RemoveAt(zrPool& pool, std::size_t i) noexcept;
     // Moves every record of other to the end; room for them was made with
     // Reserve. other is left empty.
