@@ -90,6 +90,56 @@ TEST(Pool, LiveElementsAreToldWithoutReadingThem) {
     }
 }
 
+// Elements made by reading are noted live as their blocks are carved, over
+// several chunks, and as they take the blocks of removed elements again; each
+// list a read makes keeps its rules. A second read appends to the first.
+TEST(Pool, ReadElementsAreToldLive) {
+    zrXMLParser document;
+    const zrPool& pool = document.Pool();
+    std::string strXml = "<r>";
+    for (int i = 0; i < 300; ++i) {
+        strXml += "<c n='" + std::to_string(i) + "'><g/></c>";
+    }
+    strXml += "</r>";
+    auto* root = static_cast<zrXmlElement*>(document.GetRootElement());
+    const auto countHeld = [&] {
+        std::size_t nHeld = 0;
+        std::vector<const zrXmlElement*> pending{root};
+        while (!pending.empty()) {
+            const zrXmlElement* p = pending.back();
+            pending.pop_back();
+            EXPECT_TRUE(p->Children().Consistent(pool));
+            for (const zrXmlElement& child : p->Children()) {
+                EXPECT_TRUE(pool.HoldsElement(&child));
+                ++nHeld;
+                pending.push_back(&child);
+            }
+        }
+        return nHeld;
+    };
+    ASSERT_EQ(document.Parser(strXml), 1);
+    EXPECT_EQ(countHeld(), 600u);
+    EXPECT_EQ(pool.LiveElements(), 600u);
+    std::vector<iXmlElement*> removed;
+    std::size_t n = 0;
+    for (zrXmlElement& child : root->Children()) {
+        if (n++ % 3 == 0) {
+            removed.push_back(&child);
+            removed.push_back(&*child.Children().begin());
+        }
+    }
+    for (std::size_t i = 0; i < removed.size(); i += 2) {
+        ASSERT_EQ(root->RemoveChildElement(removed[i]), 1);
+    }
+    for (const iXmlElement* p : removed) {
+        EXPECT_FALSE(pool.HoldsElement(p));
+    }
+    EXPECT_EQ(countHeld(), 400u);
+    ASSERT_EQ(document.Parser(strXml), 1);
+    EXPECT_EQ(countHeld(), 1000u);
+    EXPECT_EQ(pool.LiveElements(), 1000u);
+}
+
 // The checkers are asked, without an error being reported, whether a block
 // may be touched: ASan whether it is poisoned, valgrind whether its bytes are
 // addressable.
@@ -213,7 +263,7 @@ struct Fixture {
         leaf = root->AddChildElement("c", std::string(100, 'v'));
     }
 
-    // The tree as printed, and the walks: first the two searched last, which
+    // The tree as printed, its number of live elements, and the walks: first the two searched last, which
     // go on where they stand, then every walk on every element, as it stands
     // and from the start, with the hits named by their place in the tree.
     std::string Probe() {
@@ -235,7 +285,8 @@ struct Fixture {
             }
             return std::string("- ");
         };
-        std::string strProbe = document.GetXml();
+        // An element left behind outside the tree would be counted.
+        std::string strProbe = document.GetXml() + std::to_string(document.Pool().LiveElements()) + " live ";
         // The walks searched last go on first, which shows their cursors.
         for (const auto& walk : {std::make_pair(root, "a"), std::make_pair(grandchild, "b")}) {
             for (const iXmlElement* pHit = walk.first->FindChildElement(walk.second); pHit != nullptr;
@@ -309,6 +360,14 @@ TEST(Pool, AnOperationThatGetsNoBlockChangesNothing) {
              f.document.Parser(
                  "<q-with-a-long-name long-attribute='a long &amp; decoded value'>"
                  "<a>a long text\r\nwith a line end</a><b-long-name/></q-with-a-long-name>");
+         }},
+        // A child list that outgrows two blocks, records whose value needs a
+        // block after their name got one.
+        {"read children past two blocks and attributes with long names and values",
+         [](Fixture& f) {
+             f.document.Parser(
+                 "<q first-long-name='a first long value' second-long-name='a second long value' s='x'>"
+                 "<a/><b/><a/><b/><a/><b long-attribute='its long value'/></q>");
          }},
     };
     for (const PoolRow& row : rows) {

@@ -47,7 +47,16 @@ std::uintptr_t zrText::NewBlock(zrPool& pool, std::string_view text, std::uintpt
     auto* pNew = static_cast<Block*>(pool.Allocate(nBytes));
     pNew->nLength = nLength;
     pNew->nRoom = bHeap ? nLength : zrPool::ClassBytes(nBytes) - sizeof(Block);
-    std::memcpy(pNew + 1, text.data(), nLength);
+    auto* pBytes = reinterpret_cast<char*>(pNew + 1);
+    static_assert(kMostInline == 7, "a text in a block has eight bytes or more");
+    if (nLength <= 16) {
+        // Most such texts are short: two overlapping fixed-size copies of
+        // eight bytes instead of a call.
+        std::memcpy(pBytes, text.data(), 8);
+        std::memcpy(pBytes + nLength - 8, text.data() + nLength - 8, 8);
+    } else {
+        std::memcpy(pBytes, text.data(), nLength);
+    }
     return reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
 }
 
