@@ -72,10 +72,18 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * kEntryBytes);
 }
 
+zrChildList::Block* zrChildList::NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity) {
+    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nCapacity * kEntryBytes));
+    pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
+    pBlock->nCapacity = static_cast<std::uint32_t>(nCapacity);
+    pBlock->nHoles = 0;
+    pBlock->nDescents = 0;
+    return pBlock;
+}
+
 // A full block is replaced by one half as large again, and at least four
 // slots, so that a list filled by appends costs amortised constant time per
-// child; the first block has one slot, as most elements have one child or
-// none.
+// child; the first block has kFirstSlots.
 void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nSlots = Slots();
     const std::size_t nCapacity = m_pBlock != nullptr ? m_pBlock->nCapacity : 0;
@@ -85,14 +93,11 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     if (nMore > kMostSlots - nSlots) {
         throw std::bad_alloc();
     }
-    const std::size_t nGrown = nCapacity == 0 ? 1 : std::max<std::size_t>(4, nCapacity + nCapacity / 2);
+    const std::size_t nGrown = nCapacity == 0 ? kFirstSlots : std::max<std::size_t>(4, nCapacity + nCapacity / 2);
     const std::size_t nWanted = std::min(kMostSlots, std::max(nSlots + nMore, nGrown));
-    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nWanted * kEntryBytes));
-    pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
-    pBlock->nCapacity = static_cast<std::uint32_t>(nWanted);
-    pBlock->nHoles = m_pBlock != nullptr ? m_pBlock->nHoles : 0;
-    pBlock->nDescents = 0;
+    Block* pBlock = NewBlock(pool, nSlots, nWanted);
     if (m_pBlock != nullptr) {
+        pBlock->nHoles = m_pBlock->nHoles;
         std::copy(Entries(), Entries() + nSlots, reinterpret_cast<Entry*>(pBlock + 1));
         pBlock->nDescents = m_pBlock->nDescents;
         m_pBlock->nDescents = 0;
@@ -296,7 +301,9 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElemen
 // new child is the first to need more room.
 zrXmlElement& zrChildList::AttachRead(zrPool& pool, zrXmlElement& parent, std::uint64_t nPlace) {
     assert(m_pBlock == nullptr || (m_pBlock->nHoles == 0 && m_pBlock->nDescents == 0));
-    if (m_pBlock == nullptr || m_pBlock->nSlots == m_pBlock->nCapacity) {
+    if (m_pBlock == nullptr) {
+        m_pBlock = NewBlock(pool, 0, kFirstSlots);
+    } else if (m_pBlock->nSlots == m_pBlock->nCapacity) {
         MakeRoom(pool, 1);
     }
     const std::uint32_t nSlot = m_pBlock->nSlots;

@@ -189,6 +189,11 @@ private:
         Entries()[nSlot] = Hole(HolePosition(Entries()[nSlot]), nRun);
     }
 
+    // Most elements have one child or none.
+    static constexpr std::size_t kFirstSlots = 1;
+    // A block of nCapacity slots, the first nSlots of them to be filled by
+    // the caller, with no holes and no descents.
+    static Block* NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity);
     std::size_t Slots() const { return m_pBlock != nullptr ? m_pBlock->nSlots : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
     bool TakesOver(const zrChildList& staged, const zrXmlElement& parent) const;
