@@ -20,20 +20,32 @@ public:
 
     // Prints top and its subtree at the end of the result.
     void Print(const zrXmlElement& top) {
-        // Each open element with the next of its children to print.
-        std::vector<std::pair<const zrXmlElement*, zrChildList::iterator>> open;
+        // Each open element with the next of its children to print and the
+        // end of its children. A child without children is opened and closed
+        // at once, without a frame.
+        struct Frame {
+            const zrXmlElement* pElement;
+            zrChildList::iterator next;
+            zrChildList::iterator end;
+        };
+        std::vector<Frame> open;
         Open(top);
-        open.emplace_back(&top, top.Children().begin());
+        open.push_back(Frame{&top, top.Children().begin(), top.Children().end()});
         while (!open.empty()) {
-            auto& frame = open.back();
-            if (frame.second != frame.first->Children().end()) {
-                const zrXmlElement& child = *frame.second;
-                ++frame.second;
-                Open(child);
-                open.emplace_back(&child, child.Children().begin());
-            } else {
-                Close(*frame.first);
+            Frame& frame = open.back();
+            if (frame.next == frame.end) {
+                Close(*frame.pElement);
                 open.pop_back();
+                continue;
+            }
+            const zrXmlElement& child = *frame.next;
+            ++frame.next;
+            Open(child);
+            const zrChildList& children = child.Children();
+            if (children.empty()) {
+                Close(child);
+            } else {
+                open.push_back(Frame{&child, children.begin(), children.end()});
             }
         }
         Flush();
@@ -92,25 +104,43 @@ private:
         }
     }
 
-    // Each record against all others: n² name comparisons.
+    // Each name against the ones before it: n² / 2 name comparisons. Most
+    // lists have no name twice and print in order; otherwise each name
+    // prints where it first stands, with the value of its last record.
     void WriteAttributesPairwise(const zrAttributeList& attributes) {
         const std::size_t n = attributes.size();
+        const zrAttributeRecord* records = attributes.begin();
+        // The names' views, set up to n only (a view's constructor would
+        // clear all of them first).
+        const char* pNames[kPairwiseLimit];
+        std::size_t nNames[kPairwiseLimit];
+        const auto name = [&pNames, &nNames](std::size_t i) { return std::string_view(pNames[i], nNames[i]); };
+        bool bRepeated = false;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view name = attributes[i].Name().CView();
-            bool bSeen = false;
-            for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                bSeen = SameName(attributes[j].Name().CView(), name);
+            const std::string_view view = records[i].Name().CView();
+            pNames[i] = view.data();
+            nNames[i] = view.size();
+            for (std::size_t j = 0; j < i; ++j) {
+                bRepeated |= SameName(name(j), view);
             }
-            if (bSeen) {
-                continue;
-            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
             std::size_t nLast = i;
-            for (std::size_t j = i + 1; j < n; ++j) {
-                if (SameName(attributes[j].Name().CView(), name)) {
-                    nLast = j;
+            if (bRepeated) {
+                bool bSeen = false;
+                for (std::size_t j = 0; j < i && !bSeen; ++j) {
+                    bSeen = SameName(name(j), name(i));
+                }
+                if (bSeen) {
+                    continue;
+                }
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    if (SameName(name(j), name(i))) {
+                        nLast = j;
+                    }
                 }
             }
-            WriteAttribute(name, attributes[nLast]);
+            WriteAttribute(name(i), records[nLast]);
         }
     }
 
