@@ -194,7 +194,8 @@ private:
         // Every record's position, sorted by name and then position, so that
         // the records of one name stand together, first one first. The first
         // eight bytes of each name, as a number, settle most comparisons.
-        auto& sorted = m_Room.sorted;
+        // The lists are locals while the records print, as the stack is.
+        std::vector<WalkRoom::NameEntry> sorted = std::move(m_Room.sorted);
         sorted.clear();
         for (std::size_t i = 0; i < n; ++i) {
             sorted.push_back({Head(attributes[i].Name().CView()), i});
@@ -209,7 +210,7 @@ private:
         });
         // valueAt[i] is the record whose value the name at position i prints
         // with, or kSkipped when an earlier record of that name prints it.
-        auto& valueAt = m_Room.valueAt;
+        std::vector<std::size_t> valueAt = std::move(m_Room.valueAt);
         valueAt.assign(n, kSkipped);
         for (std::size_t nGroup = 0; nGroup < n;) {
             std::size_t nEnd = nGroup + 1;
@@ -226,6 +227,8 @@ private:
                 WriteAttribute(attributes[i].Name().CView(), attributes[valueAt[i]]);
             }
         }
+        m_Room.sorted = std::move(sorted);
+        m_Room.valueAt = std::move(valueAt);
     }
 
     // The first eight bytes of a name, the first one highest, zeros after a
