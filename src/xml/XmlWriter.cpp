@@ -200,14 +200,15 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             sorted.push_back({Head(attributes[i].Name().CView()), i});
         }
-        std::sort(sorted.begin(), sorted.end(), [&attributes](const WalkRoom::NameEntry& left, const WalkRoom::NameEntry& right) {
-            if (left.nHead != right.nHead) {
-                return left.nHead < right.nHead;
-            }
-            const int nOrder =
-                attributes[left.nPosition].Name().CView().compare(attributes[right.nPosition].Name().CView());
-            return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [&attributes](const WalkRoom::NameEntry& left, const WalkRoom::NameEntry& right) {
+                      if (left.nHead != right.nHead) {
+                          return left.nHead < right.nHead;
+                      }
+                      const int nOrder =
+                          attributes[left.nPosition].Name().CView().compare(attributes[right.nPosition].Name().CView());
+                      return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
+                  });
         // valueAt[i] is the record whose value the name at position i prints
         // with, or kSkipped when an earlier record of that name prints it.
         std::vector<std::size_t> valueAt = std::move(m_Room.valueAt);
