@@ -828,6 +828,44 @@ TEST_F(AllocationFailure, PositionsAfterAFailedFirstCall) {
     }
 }
 
+// Into a host's string with much room the text is counted first and then
+// written over the host's in place: whichever allocation fails, the host's
+// string is as it was, and otherwise it holds the text.
+TEST_F(AllocationFailure, GetXmlInPlace) {
+    KQ_GXMLParser parser;
+    iXmlElement* root = parser.GetCreateRootElement(kItem);
+    iXmlElement* child = root;
+    for (int i = 0; i < 40; ++i) {
+        child = child->AddChildElement(kLeaf);
+        child->AddAttribute(kKey, kSampleText);
+    }
+    child->SetElementValue(std::string(std::size_t{23} << 20, 'v') + "&<>");
+    const std::string expected = parser.GetXml();
+    for (const bool bFromThenOn : {false, true}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE("n = " + std::to_string(n) + (bFromThenOn ? ", from then on" : ""));
+            std::string host = kHostText;
+            host.reserve(std::size_t{32} << 20);
+            bool bThrew = false;
+            bool bReached = false;
+            {
+                FailNthAllocation failing(n, bFromThenOn);
+                try {
+                    EXPECT_EQ(parser.GetXml(host), 1);
+                } catch (const std::bad_alloc&) {
+                    bThrew = true;
+                }
+                bReached = failing.Reached();
+            }
+            EXPECT_TRUE(bThrew ? host == kHostText : host == expected);
+            if (!bReached) {
+                EXPECT_FALSE(bThrew);
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(AllocationFailure, FacadeConstructor) {
     for (const bool bFromThenOn : {false, true}) {
         for (long n = 1;; ++n) {

@@ -71,6 +71,57 @@ TEST(PrinterOracle, RandomTreesMatchTinyxml2ByteForByte) {
     }
 }
 
+void AllNodes(TreeNode& node, std::vector<TreeNode*>& all) {
+    all.push_back(&node);
+    for (const auto& child : node.children) AllNodes(*child, all);
+}
+
+// A host's string with much room (32 MiB and more) takes the text in place
+// when the text fills most of it, and is otherwise replaced by a string of the
+// text's size; either way the bytes are tinyxml2's. Each random tree gets a
+// long text, as a value or an attribute's value of a random element, with
+// bytes to escape strewn through it, so that it prints to more than two
+// thirds of the room.
+TEST(PrinterOracle, HostStringsWithMuchRoom) {
+    constexpr std::size_t kRoom = std::size_t{32} << 20;
+    TreeMaker maker(kRandomStart + 2, false);
+    std::mt19937 pick(kRandomStart + 3);
+    for (int tree = 0; tree < 4; ++tree) {
+        std::unique_ptr<TreeNode> model = maker.Make();
+        std::vector<TreeNode*> all;
+        AllNodes(*model, all);
+        TreeNode& holder = *all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(pick)];
+        std::string text((std::size_t{22} << 20) + std::size_t(tree) * 1000003, 'p');
+        for (int i = 0; i < 2000; ++i) {
+            text[std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(pick)] = "&<>\"'"[i % 5];
+        }
+        if (tree % 2 == 0) {
+            holder.value = text;
+        } else {
+            holder.attributes.emplace_back("long", text);
+        }
+        KQ_GXMLParser parser;
+        BuildTree(*model, parser.GetRootElement());
+        const std::string expected = OraclePrint(*model);
+        ASSERT_GE(3 * expected.size(), 2 * kRoom);
+
+        std::string host = "text the host had before";
+        host.reserve(kRoom);
+        const char* pBytes = host.data();
+        const std::size_t nRoom = host.capacity();
+        ASSERT_EQ(parser.GetXml(host), 1);
+        ASSERT_EQ(host, expected) << "tree " << tree;
+        EXPECT_EQ(host.data(), pBytes) << "tree " << tree;
+        EXPECT_EQ(host.capacity(), nRoom) << "tree " << tree;
+
+        std::string roomy = "text the host had before";
+        roomy.reserve(2 * kRoom);
+        ASSERT_EQ(parser.GetXml(roomy), 1);
+        ASSERT_EQ(roomy, expected) << "tree " << tree;
+        EXPECT_EQ(roomy.capacity(), expected.size()) << "tree " << tree;
+    }
+}
+
 // The printer looks for bytes to escape a step of many bytes at a time, with
 // the last bytes of a text in a step of their own: one byte to escape, or two,
 // at every place of texts of every length up to a few steps, in a value and

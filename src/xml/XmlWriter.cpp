@@ -9,34 +9,68 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tree/zrXmlElement.h"
 
 namespace {
 
+// What a walk keeps besides its output: the open elements, each with the next
+// of its children to print and the end of its children, and the lists that
+// group a long attribute list's names. A second walk of the same subtree
+// finds them large enough for all it needs.
+struct WalkRoom {
+    struct Frame {
+        const zrXmlElement* pElement;
+        zrChildList::iterator next;
+        zrChildList::iterator end;
+    };
+    // The first eight bytes of a name, as a number, and the record's position.
+    struct NameEntry {
+        std::uint64_t nHead;
+        std::size_t nPosition;
+    };
+    std::vector<Frame> open;
+    std::vector<NameEntry> sorted;
+    std::vector<std::size_t> valueAt;
+};
+
+// Prints a subtree at the end of a string, or without one only counts the
+// bytes it would print.
 class XmlTextWriter {
 public:
-    explicit XmlTextWriter(std::string& out) : m_strOut(out) {}
+    XmlTextWriter(std::string* pOut, WalkRoom& room) : m_pOut(pOut), m_Room(room) {}
 
-    // Prints top and its subtree at the end of the result.
+    // The bytes counted so far.
+    std::size_t Counted() const { return m_nCounted; }
+
+    // Prints top and its subtree. A child without children is opened and
+    // closed at once, without a frame. The stack is a local while the walk
+    // runs, so that the compiler knows the bytes written don't change it.
     void Print(const zrXmlElement& top) {
-        // Each open element with the next of its children to print.
-        std::vector<std::pair<const zrXmlElement*, zrChildList::iterator>> open;
+        std::vector<WalkRoom::Frame> open = std::move(m_Room.open);
+        open.clear();
         Open(top);
-        open.emplace_back(&top, top.Children().begin());
+        open.push_back({&top, top.Children().begin(), top.Children().end()});
         while (!open.empty()) {
-            auto& frame = open.back();
-            if (frame.second != frame.first->Children().end()) {
-                const zrXmlElement& child = *frame.second;
-                ++frame.second;
-                Open(child);
-                open.emplace_back(&child, child.Children().begin());
-            } else {
-                Close(*frame.first);
+            WalkRoom::Frame& frame = open.back();
+            if (frame.next == frame.end) {
+                Close(*frame.pElement);
                 open.pop_back();
+                continue;
+            }
+            const zrXmlElement& child = *frame.next;
+            ++frame.next;
+            Open(child);
+            const zrChildList& children = child.Children();
+            if (children.empty()) {
+                Close(child);
+            } else {
+                open.push_back({&child, children.begin(), children.end()});
             }
         }
         Flush();
+        m_Room.open = std::move(open);
     }
 
 private:
@@ -92,25 +126,43 @@ private:
         }
     }
 
-    // Each record against all others: n² name comparisons.
+    // Each name against the ones before it: n² / 2 name comparisons. Most
+    // lists have no name twice and print in order; otherwise each name
+    // prints where it first stands, with the value of its last record.
     void WriteAttributesPairwise(const zrAttributeList& attributes) {
         const std::size_t n = attributes.size();
+        const zrAttributeRecord* records = attributes.begin();
+        // The names' views, set up to n only (a view's constructor would
+        // clear all of them first).
+        const char* pNames[kPairwiseLimit];
+        std::size_t nNames[kPairwiseLimit];
+        const auto name = [&pNames, &nNames](std::size_t i) { return std::string_view(pNames[i], nNames[i]); };
+        bool bRepeated = false;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view name = attributes[i].Name().CView();
-            bool bSeen = false;
-            for (std::size_t j = 0; j < i && !bSeen; ++j) {
-                bSeen = SameName(attributes[j].Name().CView(), name);
+            const std::string_view view = records[i].Name().CView();
+            pNames[i] = view.data();
+            nNames[i] = view.size();
+            for (std::size_t j = 0; j < i; ++j) {
+                bRepeated |= SameName(name(j), view);
             }
-            if (bSeen) {
-                continue;
-            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
             std::size_t nLast = i;
-            for (std::size_t j = i + 1; j < n; ++j) {
-                if (SameName(attributes[j].Name().CView(), name)) {
-                    nLast = j;
+            if (bRepeated) {
+                bool bSeen = false;
+                for (std::size_t j = 0; j < i && !bSeen; ++j) {
+                    bSeen = SameName(name(j), name(i));
+                }
+                if (bSeen) {
+                    continue;
+                }
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    if (SameName(name(j), name(i))) {
+                        nLast = j;
+                    }
                 }
             }
-            WriteAttribute(name, attributes[nLast]);
+            WriteAttribute(name(i), records[nLast]);
         }
     }
 
@@ -142,26 +194,25 @@ private:
         // Every record's position, sorted by name and then position, so that
         // the records of one name stand together, first one first. The first
         // eight bytes of each name, as a number, settle most comparisons.
-        struct Entry {
-            std::uint64_t nHead;
-            std::size_t nPosition;
-        };
-        std::vector<Entry> sorted;
-        sorted.reserve(n);
+        // The lists are locals while the records print, as the stack is.
+        std::vector<WalkRoom::NameEntry> sorted = std::move(m_Room.sorted);
+        sorted.clear();
         for (std::size_t i = 0; i < n; ++i) {
             sorted.push_back({Head(attributes[i].Name().CView()), i});
         }
-        std::sort(sorted.begin(), sorted.end(), [&attributes](const Entry& left, const Entry& right) {
-            if (left.nHead != right.nHead) {
-                return left.nHead < right.nHead;
-            }
-            const int nOrder =
-                attributes[left.nPosition].Name().CView().compare(attributes[right.nPosition].Name().CView());
-            return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
-        });
+        std::sort(sorted.begin(), sorted.end(),
+                  [&attributes](const WalkRoom::NameEntry& left, const WalkRoom::NameEntry& right) {
+                      if (left.nHead != right.nHead) {
+                          return left.nHead < right.nHead;
+                      }
+                      const int nOrder =
+                          attributes[left.nPosition].Name().CView().compare(attributes[right.nPosition].Name().CView());
+                      return nOrder < 0 || (nOrder == 0 && left.nPosition < right.nPosition);
+                  });
         // valueAt[i] is the record whose value the name at position i prints
         // with, or kSkipped when an earlier record of that name prints it.
-        std::vector<std::size_t> valueAt(n, kSkipped);
+        std::vector<std::size_t> valueAt = std::move(m_Room.valueAt);
+        valueAt.assign(n, kSkipped);
         for (std::size_t nGroup = 0; nGroup < n;) {
             std::size_t nEnd = nGroup + 1;
             const std::string_view name = attributes[sorted[nGroup].nPosition].Name().CView();
@@ -177,6 +228,8 @@ private:
                 WriteAttribute(attributes[i].Name().CView(), attributes[valueAt[i]]);
             }
         }
+        m_Room.sorted = std::move(sorted);
+        m_Room.valueAt = std::move(valueAt);
     }
 
     // The first eight bytes of a name, the first one highest, zeros after a
@@ -203,16 +256,20 @@ private:
         std::size_t nRun = 0;
         for (std::size_t i = FindEscape(text, 0, bAttribute); i < text.size(); i = FindEscape(text, nRun, bAttribute)) {
             Put(text.substr(nRun, i - nRun));
-            switch (text[i]) {
-                case '&': Put(std::string_view("&amp;")); break;
-                case '<': Put(std::string_view("&lt;")); break;
-                case '>': Put(std::string_view("&gt;")); break;
-                case '"': Put(std::string_view("&quot;")); break;
-                default: Put(std::string_view("&apos;")); break;
-            }
+            Put(EntityOf(text[i]));
             nRun = i + 1;
         }
         Put(text.substr(nRun));
+    }
+
+    static std::string_view EntityOf(char c) {
+        switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '"': return "&quot;";
+            default: return "&apos;";
+        }
     }
 
     // The offset of the first byte from nFrom on that needs an entity, or
@@ -329,7 +386,7 @@ private:
         if (n > static_cast<std::size_t>(m_Buffer + kBufferBytes - m_pCursor)) {
             Flush();
             if (n > kBufferBytes) {
-                m_strOut.append(text);
+                Take(text.data(), n);
                 return;
             }
         }
@@ -352,8 +409,17 @@ private:
     }
 
     void Flush() {
-        m_strOut.append(m_Buffer, static_cast<std::size_t>(m_pCursor - m_Buffer));
+        Take(m_Buffer, static_cast<std::size_t>(m_pCursor - m_Buffer));
         m_pCursor = m_Buffer;
+    }
+
+    // Where the bytes go: to the end of the result, or, when counting, only
+    // into the count; either way they pass through the buffer as described.
+    void Take(const char* p, std::size_t n) {
+        m_nCounted += n;
+        if (m_pOut != nullptr) {
+            m_pOut->append(p, n);
+        }
     }
 
     // A line end and 63 spaces.
@@ -364,7 +430,9 @@ private:
     static constexpr std::size_t kPairwiseLimit = 16;
     static constexpr std::size_t kSkipped = static_cast<std::size_t>(-1);
 
-    std::string& m_strOut;
+    std::string* m_pOut;  // null when counting
+    WalkRoom& m_Room;
+    std::size_t m_nCounted = 0;
     char m_Buffer[kBufferBytes];
     char* m_pCursor = m_Buffer;
     int m_nLevel = 0;
@@ -373,11 +441,42 @@ private:
     int m_nTextLevel = kNoTextLevel;
 };
 
+// A host's string with room for this many bytes or more is worth writing
+// over in place: blocks of this size come from pages mapped afresh for each
+// (glibc maps every block of 32 MiB or more), so that a new string costs a
+// page fault for every 4 KiB it fills, and growing one copies what it holds
+// into new pages at each step. Smaller blocks are handed out again from the
+// heap, already in memory.
+constexpr std::size_t kInPlaceRoom = std::size_t{32} << 20;
+
+// Whether a string with room for nRoom bytes may take a text of nBytes in
+// place: it fits, with at most half its size again to spare.
+bool FitsInPlace(std::size_t nRoom, std::size_t nBytes) { return nRoom >= nBytes && nRoom - nBytes <= nBytes / 2; }
+
 }  // namespace
 
+// A text goes into a new string, grown as it fills, that then replaces the
+// host's; if that fails the host's string is as it was. Into a host's string
+// with much room (kInPlaceRoom), the walk first counts the bytes: when they
+// fit that room without much to spare, the text is written over the host's
+// in place. The count has grown the walk's lists to all the printing needs,
+// and the text fits, so from the moment the host's string is cleared nothing
+// allocates and nothing can fail. When they don't fit, the new string is
+// made of the counted size at once.
 int zrXmlElement::GetElementDoc(std::string& strXml) {
+    WalkRoom room;
     std::string strText;
-    XmlTextWriter(strText).Print(*this);
+    if (strXml.capacity() >= kInPlaceRoom) {
+        XmlTextWriter count(nullptr, room);
+        count.Print(*this);
+        if (FitsInPlace(strXml.capacity(), count.Counted())) {
+            strXml.clear();
+            XmlTextWriter(&strXml, room).Print(*this);
+            return 1;
+        }
+        strText.reserve(count.Counted());
+    }
+    XmlTextWriter(&strText, room).Print(*this);
     strXml.swap(strText);
     return 1;
 }
