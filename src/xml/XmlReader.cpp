@@ -387,7 +387,8 @@ private:
         if (*p != '<') {
             return ReadText(pNode, p);
         }
-        if (StartsWith(p, "<!")) {
+        const char cMarkup = p + 1 < m_pEnd ? p[1] : '\0';
+        if (cMarkup == '!') {
             const char c = p + 2 < m_pEnd ? p[2] : '\0';
             if (c == '-' && StartsWith(p, "<!--")) {
                 return ReadComment(p);
@@ -397,7 +398,7 @@ private:
             }
             return ReadMarkup(p, bTextBefore);
         }
-        if (StartsWith(p, "<?")) {
+        if (cMarkup == '?') {
             const char* pClose = Find(p + 2, "?>");
             if (pClose == nullptr) {
                 return Refuse(XmlError::UnterminatedDeclaration, p);
@@ -515,9 +516,15 @@ private:
         const char* pNameEnd = ReadName(p + 1);
         const std::string_view name(p, static_cast<std::size_t>(pNameEnd - p));
         bool bEmpty = false;
-        p = ReadAttributes(pNameEnd, bEmpty);
-        if (p == nullptr) {
-            return FaultInTag(pStart);
+        if (pNameEnd < m_pEnd && *pNameEnd == '>') {
+            // Most tags without attributes, end tags above all.
+            m_Attributes.clear();
+            p = pNameEnd + 1;
+        } else {
+            p = ReadAttributes(pNameEnd, bEmpty);
+            if (p == nullptr) {
+                return FaultInTag(pStart);
+            }
         }
         if (bEndTag && !bEmpty) {
             return CloseElement(pStart, name, p);
