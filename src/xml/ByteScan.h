@@ -63,6 +63,9 @@ inline const char* SkipSpaceRun(const char* p, const char* pEnd) {
     if (p == pEnd || !Is(*p, kSpace)) {
         return p;
     }
+    if (++p == pEnd || !Is(*p, kSpace)) {
+        return p;
+    }
     for (++p; pEnd - p >= 16; p += 16) {
         const unsigned nBits = ~byte_scan::SpaceBits(byte_scan::Load(p)) & 0xFFFFu;
         if (nBits != 0) {
