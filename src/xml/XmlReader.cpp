@@ -331,7 +331,10 @@ private:
         return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(m_pEnd - p)));
     }
 
-    std::nullptr_t Refuse(XmlError code, const char* p) {
+    // The refusals are marked cold, as are the three below, so that the
+    // compiler lays the reading path out without them and predicts every
+    // branch to them not taken.
+    [[gnu::cold, gnu::noinline]] std::nullptr_t Refuse(XmlError code, const char* p) {
         m_Fault.code = code;
         m_Fault.nOffset = static_cast<std::size_t>(p - m_pBegin);
         return nullptr;
@@ -459,7 +462,7 @@ private:
         return pLess;
     }
 
-    const char* RefuseUnclosed() {
+    [[gnu::cold, gnu::noinline]] const char* RefuseUnclosed() {
         const Open& open = m_Open[m_nDepth - 1];
         m_Fault.nStartOffset = static_cast<std::size_t>(open.pStart - m_pBegin);
         m_Fault.expected = open.Name();
@@ -534,7 +537,7 @@ private:
 
     // A fault found inside the tag whose '<' is at pStart also says where
     // the tag starts, which may be lines before the fault.
-    std::nullptr_t FaultInTag(const char* pStart) {
+    [[gnu::cold, gnu::noinline]] std::nullptr_t FaultInTag(const char* pStart) {
         m_Fault.nStartOffset = static_cast<std::size_t>(pStart - m_pBegin);
         return nullptr;
     }
@@ -594,7 +597,7 @@ private:
 
     // tinyxml2 refuses a repeated name as soon as it reads one, so a name
     // repeated in front of a malformed attribute is the fault found first.
-    std::nullptr_t RefuseAttributes(XmlError code, const char* p) {
+    [[gnu::cold, gnu::noinline]] std::nullptr_t RefuseAttributes(XmlError code, const char* p) {
         if (const char* pRepeated = RepeatedName()) {
             return Refuse(XmlError::RepeatedAttribute, pRepeated);
         }
