@@ -63,18 +63,17 @@ TEST(ByteScan, DecodeWorkIsFoundWhereAPlainLoopFindsIt) {
 // A value's closing quote or a text's '<', whichever of it, a CR and an '&'
 // comes first.
 TEST(ByteScan, EndOrDecodeWorkIsFoundWhereAPlainLoopFindsIt) {
-    Texts(7, std::string("\r&\n<\"'a\0\x80\xFF", 10))
-        .ForEach([](const char* pBegin, const char* pEnd, std::mt19937&) {
-            for (const char* p = pBegin; p <= pEnd; ++p) {
-                for (const char stop : {'<', '"', '\''}) {
-                    const char* pFound = p;
-                    while (pFound < pEnd && *pFound != stop && *pFound != '\r' && *pFound != '&') {
-                        ++pFound;
-                    }
-                    ASSERT_EQ(FindEndOrDecodeWork(p, pEnd, stop), pFound) << "size " << pEnd - pBegin;
+    Texts(7, std::string("\r&\n<\"'a\0\x80\xFF", 10)).ForEach([](const char* pBegin, const char* pEnd, std::mt19937&) {
+        for (const char* p = pBegin; p <= pEnd; ++p) {
+            for (const char stop : {'<', '"', '\''}) {
+                const char* pFound = p;
+                while (pFound < pEnd && *pFound != stop && *pFound != '\r' && *pFound != '&') {
+                    ++pFound;
                 }
+                ASSERT_EQ(FindEndOrDecodeWork(p, pEnd, stop), pFound) << "size " << pEnd - pBegin;
             }
-        });
+        }
+    });
 }
 
 TEST(ByteScan, SpaceRunsEndWhereThePlainStepEndsThem) {

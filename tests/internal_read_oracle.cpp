@@ -1404,9 +1404,7 @@ private:
         }
     }
 
-    char Pick(const char* pBytes) {
-        return pBytes[Between(0, static_cast<int>(std::strlen(pBytes)) - 1)];
-    }
+    char Pick(const char* pBytes) { return pBytes[Between(0, static_cast<int>(std::strlen(pBytes)) - 1)]; }
     int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
     bool Chance(int nOneIn) { return Between(1, nOneIn) == 1; }
 

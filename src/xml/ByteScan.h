@@ -2,8 +2,22 @@
 // vector (SSE2, which every x86-64 has), so that a short value or text is
 // one step with no branch per byte, and the plain bytes between two bytes
 // that matter are found, and then copied, in one go. A step loads only
-// bytes of the text; the last bytes, fewer than a step, are looked at one by
-// one, as XmlChars.h's plain steps do.
+// bytes of the text (the text may end at the end of a page, and the byte
+// after it is never read); the last bytes, fewer than a step, are looked at
+// one by one, as XmlChars.h's plain steps do.
+//
+// What runs in steps, and what does not, was measured on records, wide and
+// deep texts:
+//  - a value is searched for its closing quote, and a text for its '<', in
+//    the same step that finds its first CR or '&', so that a value with
+//    nothing to decode is looked at once;
+//  - whitespace runs of two bytes or more (line ends and indentation) go in
+//    steps; none or one byte, as inside most tags, is told without one;
+//  - names stay a byte loop: a step, whose load waits for the position the
+//    step before it found, measured 20 to 35 % slower there than the loop,
+//    whose branches the processor predicts and runs ahead of. An end tag's
+//    name is compared with the open element's in one step (SameShortBytes):
+//    what it gives is a branch to predict, not a position to wait for.
 #ifndef ZR_BYTESCAN_H
 #define ZR_BYTESCAN_H
 
