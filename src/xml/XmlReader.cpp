@@ -316,7 +316,7 @@ private:
         const char* pWork;
     };
 
-    // XmlChars.h's steps, bounded by the text's end.
+    // The steps over whitespace and prefixes, bounded by the text's end.
     const char* SkipSpace(const char* p) const { return SkipSpaceRun(p, m_pEnd); }
     bool StartsWith(const char* p, std::string_view prefix) const { return ::StartsWith(p, m_pEnd, prefix); }
 
