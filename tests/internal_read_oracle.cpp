@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1316,6 +1317,100 @@ TEST(ReadOracleDocTypeRule, SearchesOfChainedDeclarationsCostLinearTime) {
     }
 }
 
+// Documents whose whitespace runs, names, values and texts run from no byte
+// to a few of the reader's 16-byte steps, with the bytes that end them or
+// change them (quotes, '<', '&', CR, LF, zero, bytes from 0x80) at every
+// place of a step, and now and then cut short, so that those bytes also
+// stand among the last bytes of the text, fewer than a step.
+class StepEdgeMaker {
+public:
+    explicit StepEdgeMaker(std::uint32_t nStart) : m_random(nStart) {}
+
+    std::string Make() {
+        std::string text = Space(0);
+        Element(text, 0);
+        text += Space(0);
+        if (Chance(3)) {
+            text.resize(static_cast<std::size_t>(Between(0, static_cast<int>(text.size()))));
+        }
+        return text;
+    }
+
+private:
+    void Element(std::string& text, int nDepth) {
+        const std::string name = Name();
+        text += '<' + name;
+        for (int i = Between(0, 3); i > 0; --i) {
+            const char quote = Chance(2) ? '"' : '\'';
+            text += Space(1) + Name() + Space(0) + '=' + Space(0) + quote + Run(quote) + quote;
+        }
+        text += Space(0);
+        if (Chance(4)) {
+            text += "/>";
+            return;
+        }
+        text += '>';
+        for (int i = Between(0, 3); i > 0; --i) {
+            if (nDepth < 3 && Chance(2)) {
+                text += Space(0);
+                Element(text, nDepth + 1);
+            } else {
+                text += Space(0) + Run('<');
+            }
+        }
+        text += "</" + (Chance(10) ? Name() : name) + Space(0) + '>';
+    }
+
+    std::string Space(int nMin) {
+        std::string space;
+        for (int n = Between(nMin, Chance(2) ? 2 : 40); n > 0; --n) {
+            space += Pick(" \t\n\r\v\f");
+        }
+        return space;
+    }
+
+    std::string Name() {
+        std::string name(1, Pick("aZ_:\xC3"));
+        for (int n = Between(0, Chance(2) ? 6 : 40); n > 0; --n) {
+            name += Pick("az09.-_:\x80\xBF\xFF");
+        }
+        return name;
+    }
+
+    // Bytes up to the one that ends them, which they never hold.
+    std::string Run(char end) {
+        std::string run;
+        for (int n = Between(0, 40); n > 0; --n) {
+            const std::string piece = PickPiece();
+            if (piece.find(end) == std::string::npos) {
+                run += piece;
+            }
+        }
+        return run;
+    }
+
+    std::string PickPiece() {
+        switch (Between(0, 12)) {
+            case 0: return "&";
+            case 1: return "&amp;";
+            case 2: return "&#x41;";
+            case 3: return "\r";
+            case 4: return "\r\n";
+            case 5: return "\n";
+            case 6: return "\xC3\xA9";
+            case 7: return "\"'>";
+            case 8: return Chance(20) ? std::string(1, '\0') : " ";
+            default: return "v";
+        }
+    }
+
+    char Pick(const char* pBytes) { return pBytes[Between(0, static_cast<int>(std::strlen(pBytes)) - 1)]; }
+    int Between(int nLow, int nHigh) { return std::uniform_int_distribution<int>(nLow, nHigh)(m_random); }
+    bool Chance(int nOneIn) { return Between(1, nOneIn) == 1; }
+
+    std::mt19937 m_random;
+};
+
 template <class Maker>
 std::vector<std::string> Made(Maker maker, int nTexts) {
     std::vector<std::string> texts;
@@ -1337,6 +1432,9 @@ TEST(ReadOracle, RandomTexts) {
     const Tally declarations = ExpectSameReading(Made(DocTypeMaker(27), 3000), Source::StringOnly);
     EXPECT_GT(declarations.nAccepted, 500);
     EXPECT_GT(declarations.nRefused, 500);
+    const Tally edges = ExpectSameReading(Made(StepEdgeMaker(16), 3000), Source::StringOnly);
+    EXPECT_GT(edges.nAccepted, 500);
+    EXPECT_GT(edges.nRefused, 500);
 }
 
 TEST(HeavyReadOracle, ManyMoreRandomTexts) {
@@ -1346,6 +1444,7 @@ TEST(HeavyReadOracle, ManyMoreRandomTexts) {
         ExpectSameReading(Made(WideMaker(nSeed), 2000), Source::StringOnly);
         ExpectSameReading(Made(DocumentMaker(nSeed), 10000), Source::StringOnly);
         ExpectSameReading(Made(DocTypeMaker(nSeed), 10000), Source::StringOnly);
+        ExpectSameReading(Made(StepEdgeMaker(nSeed), 10000), Source::StringOnly);
     }
 }
 

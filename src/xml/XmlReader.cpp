@@ -53,15 +53,18 @@ public:
     // character references. The value ends at the first zero byte that a
     // reference produced, as tinyxml2 hands it out as a C string. The result
     // is [begin, end) itself when nothing changes, and otherwise lasts until
-    // the next call. The bytes up to pReadable, the end of the text that
-    // [begin, end) is a part of, may be looked at.
+    // the next call. pWork is the first byte that changes anything (as
+    // FindDecodeWork finds it), end if there is none. The bytes up to
+    // pReadable, the end of the text that [begin, end) is a part of, may be
+    // looked at.
     //
     // Only a CR (alone, or in CR LF or LF CR) or an '&' changes anything, so
     // the bytes between them are copied in runs. An LF right in front of a
     // CR went with its run, and the CR is then dropped: nothing before that
     // LF can have taken it, so it starts an LF CR of its own.
-    std::string_view Decode(const char* begin, const char* end, const char* pReadable, bool bEntities) {
-        const char* p = FindDecodeWork(begin, end, pReadable, bEntities);
+    std::string_view Decode(const char* begin, const char* end, const char* pWork, const char* pReadable,
+                            bool bEntities) {
+        const char* p = pWork;
         if (p == end) {
             return std::string_view(begin, static_cast<std::size_t>(end - begin));
         }
@@ -304,15 +307,17 @@ private:
         std::string_view Name() const { return std::string_view(pName, nName); }
     };
 
-    // A name and a value of the tag being read, as spans of the text.
+    // A name and a value of the tag being read, as spans of the text, with
+    // the value's first byte to decode (pValueEnd for none).
     struct AttributeSpan {
         std::string_view name;
         const char* pValue;
         const char* pValueEnd;
+        const char* pWork;
     };
 
-    // XmlChars.h's steps, bounded by the text's end.
-    const char* SkipSpace(const char* p) const { return ::SkipSpace(p, m_pEnd); }
+    // The steps over whitespace and prefixes, bounded by the text's end.
+    const char* SkipSpace(const char* p) const { return SkipSpaceRun(p, m_pEnd); }
     bool StartsWith(const char* p, std::string_view prefix) const { return ::StartsWith(p, m_pEnd, prefix); }
 
     // The first byte at or after p where marker starts, or null.
@@ -326,7 +331,10 @@ private:
         return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(m_pEnd - p)));
     }
 
-    std::nullptr_t Refuse(XmlError code, const char* p) {
+    // The refusals are marked cold, as are the three below, so that the
+    // compiler lays the reading path out without them and predicts every
+    // branch to them not taken.
+    [[gnu::cold, gnu::noinline]] std::nullptr_t Refuse(XmlError code, const char* p) {
         m_Fault.code = code;
         m_Fault.nOffset = static_cast<std::size_t>(p - m_pBegin);
         return nullptr;
@@ -351,9 +359,9 @@ private:
         return bFirst;
     }
 
-    void TakeValue(const char* begin, const char* end, bool bEntities) {
+    void TakeValue(const char* begin, const char* end, const char* pWork, bool bEntities) {
         zrXmlElement* pElement = Current()->pElement;
-        pElement->SetReadValue(m_Decoder.Decode(begin, end, m_pEnd, bEntities));
+        pElement->SetReadValue(m_Decoder.Decode(begin, end, pWork, m_pEnd, bEntities));
         if (pElement == &m_Staged) {
             m_bTopValue = true;
         }
@@ -382,7 +390,8 @@ private:
         if (*p != '<') {
             return ReadText(pNode, p);
         }
-        if (StartsWith(p, "<!")) {
+        const char cMarkup = p + 1 < m_pEnd ? p[1] : '\0';
+        if (cMarkup == '!') {
             const char c = p + 2 < m_pEnd ? p[2] : '\0';
             if (c == '-' && StartsWith(p, "<!--")) {
                 return ReadComment(p);
@@ -392,7 +401,7 @@ private:
             }
             return ReadMarkup(p, bTextBefore);
         }
-        if (StartsWith(p, "<?")) {
+        if (cMarkup == '?') {
             const char* pClose = Find(p + 2, "?>");
             if (pClose == nullptr) {
                 return Refuse(XmlError::UnterminatedDeclaration, p);
@@ -421,7 +430,7 @@ private:
             return Refuse(XmlError::UnterminatedCData, p);
         }
         if (NoteNode()) {
-            TakeValue(p + 9, pClose, false);
+            TakeValue(p + 9, pClose, FindDecodeWork(p + 9, pClose, m_pEnd, false), false);
         }
         return pClose + 3;
     }
@@ -429,7 +438,13 @@ private:
     // Text up to the next '<'; pNode is where the node's whitespace began,
     // which the text keeps.
     const char* ReadText(const char* pNode, const char* p) {
-        const char* pLess = Find(p, '<');
+        const char* pWork = FindEndOrDecodeWork(p, m_pEnd, '<');
+        const char* pLess = pWork;
+        if (pWork == m_pEnd) {
+            pLess = nullptr;
+        } else if (*pWork != '<') {
+            pLess = Find(pWork + 1, '<');
+        }
         if (pLess == nullptr || pLess + 1 == m_pEnd) {
             if (m_nDepth > 0) {
                 return RefuseUnclosed();
@@ -437,7 +452,9 @@ private:
             return Refuse(XmlError::UnterminatedText, p);
         }
         if (NoteNode()) {
-            TakeValue(pNode, pLess, true);
+            // Of the whitespace in front, only a CR changes anything.
+            const char* pSpaceWork = pNode == p ? p : FindDecodeWork(pNode, p, m_pEnd, false);
+            TakeValue(pNode, pLess, pSpaceWork != p ? pSpaceWork : pWork, true);
         }
         if (m_nDepth == 0 && m_Phase != Phase::kTopElement) {
             m_Phase = Phase::kText;
@@ -445,7 +462,7 @@ private:
         return pLess;
     }
 
-    const char* RefuseUnclosed() {
+    [[gnu::cold, gnu::noinline]] const char* RefuseUnclosed() {
         const Open& open = m_Open[m_nDepth - 1];
         m_Fault.nStartOffset = static_cast<std::size_t>(open.pStart - m_pBegin);
         m_Fault.expected = open.Name();
@@ -502,9 +519,15 @@ private:
         const char* pNameEnd = ReadName(p + 1);
         const std::string_view name(p, static_cast<std::size_t>(pNameEnd - p));
         bool bEmpty = false;
-        p = ReadAttributes(pNameEnd, bEmpty);
-        if (p == nullptr) {
-            return FaultInTag(pStart);
+        if (pNameEnd < m_pEnd && *pNameEnd == '>') {
+            // Most tags without attributes, end tags above all.
+            m_Attributes.clear();
+            p = pNameEnd + 1;
+        } else {
+            p = ReadAttributes(pNameEnd, bEmpty);
+            if (p == nullptr) {
+                return FaultInTag(pStart);
+            }
         }
         if (bEndTag && !bEmpty) {
             return CloseElement(pStart, name, p);
@@ -514,7 +537,7 @@ private:
 
     // A fault found inside the tag whose '<' is at pStart also says where
     // the tag starts, which may be lines before the fault.
-    std::nullptr_t FaultInTag(const char* pStart) {
+    [[gnu::cold, gnu::noinline]] std::nullptr_t FaultInTag(const char* pStart) {
         m_Fault.nStartOffset = static_cast<std::size_t>(pStart - m_pBegin);
         return nullptr;
     }
@@ -539,7 +562,13 @@ private:
                 if (p == m_pEnd || (*p != '"' && *p != '\'')) {
                     return RefuseAttributes(XmlError::MalformedAttribute, p);
                 }
-                const char* pClose = Find(p + 1, *p);
+                const char* pWork = FindEndOrDecodeWork(p + 1, m_pEnd, *p);
+                const char* pClose = pWork;
+                if (pWork == m_pEnd) {
+                    pClose = nullptr;
+                } else if (*pWork != *p) {
+                    pClose = Find(pWork + 1, *p);
+                }
                 if (pClose == nullptr) {
                     return RefuseAttributes(XmlError::MalformedAttribute, p);
                 }
@@ -547,7 +576,7 @@ private:
                     // Room for the attributes of most tags at once.
                     m_Attributes.reserve(std::max<std::size_t>(8, 2 * m_Attributes.size()));
                 }
-                m_Attributes.push_back({name, p + 1, pClose});
+                m_Attributes.push_back({name, p + 1, pClose, pWork});
                 p = pClose + 1;
             } else if (*p == '>') {
                 bEmpty = false;
@@ -568,7 +597,7 @@ private:
 
     // tinyxml2 refuses a repeated name as soon as it reads one, so a name
     // repeated in front of a malformed attribute is the fault found first.
-    std::nullptr_t RefuseAttributes(XmlError code, const char* p) {
+    [[gnu::cold, gnu::noinline]] std::nullptr_t RefuseAttributes(XmlError code, const char* p) {
         if (const char* pRepeated = RepeatedName()) {
             return Refuse(XmlError::RepeatedAttribute, pRepeated);
         }
@@ -643,20 +672,17 @@ private:
         return nFirst == n ? nullptr : m_Attributes[nFirst].name.data();
     }
 
-    // Names are short: a loop compares them sooner than a call.
-    static bool SameName(std::string_view name, const Open& open) {
+    // Names are short: one vector step compares them sooner than a call.
+    // The open element's name stands in front of the end tag's, so 16
+    // bytes from the end tag's in the text mean 16 from both.
+    bool SameName(std::string_view name, const Open& open) const {
         if (name.size() != open.nName) {
             return false;
         }
-        if (open.nName > 16) {
-            return std::memcmp(name.data(), open.pName, open.nName) == 0;
+        if (open.nName <= 16 && m_pEnd - name.data() >= 16) {
+            return SameShortBytes(name.data(), open.pName, open.nName);
         }
-        for (std::size_t i = 0; i < open.nName; ++i) {
-            if (name[i] != open.pName[i]) {
-                return false;
-            }
-        }
-        return true;
+        return std::memcmp(name.data(), open.pName, open.nName) == 0;
     }
 
     const char* CloseElement(const char* pStart, std::string_view name, const char* pAfter) {
@@ -701,9 +727,9 @@ private:
         if (pElement != nullptr) {
             pElement->SetReadName(name);
             pElement->ReserveReadAttributes(m_Attributes.size());
-            for (AttributeSpan& attribute : m_Attributes) {
-                pElement->AppendReadAttribute(attribute.name,
-                                              m_Decoder.Decode(attribute.pValue, attribute.pValueEnd, m_pEnd, true));
+            for (const AttributeSpan& attribute : m_Attributes) {
+                pElement->AppendReadAttribute(attribute.name, m_Decoder.Decode(attribute.pValue, attribute.pValueEnd,
+                                                                               attribute.pWork, m_pEnd, true));
             }
         }
         if (bEmpty) {
