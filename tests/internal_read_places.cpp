@@ -86,8 +86,8 @@ TEST(ReadPlaces, LineEndMarksOfBothVersions) {
             if (bAvx2 && !__builtin_cpu_supports("avx2")) {
                 continue;
             }
-            std::vector<std::uint64_t> marks;
-            MarkLineEndBlocks(bAvx2, strText.data(), nBlocks, strText.data() + strText.size(), marks);
+            std::vector<std::uint64_t> marks(nBlocks);
+            MarkLineEndBlocks(bAvx2, strText.data(), nBlocks, strText.data() + strText.size(), marks.data());
             EXPECT_EQ(marks, expected) << (bAvx2 ? "AVX2" : "SSE2") << ", text " << nText;
         }
     }

@@ -38,6 +38,19 @@ void Fence(void* p, std::size_t nBytes) noexcept {
     static_cast<void>(nBytes);
 }
 
+// Memory given back to its owner as it was: the chunks inside the pool, at
+// its end.
+void Unfence(void* p, std::size_t nBytes) noexcept {
+#if defined(ZR_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(p, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MAKE_MEM_UNDEFINED(p, nBytes);
+#endif
+    static_cast<void>(p);
+    static_cast<void>(nBytes);
+}
+
 bool Below(const void* p, const void* q) noexcept {
     return reinterpret_cast<std::uintptr_t>(p) < reinterpret_cast<std::uintptr_t>(q);
 }
@@ -46,21 +59,24 @@ std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
     return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(pTo) - reinterpret_cast<std::uintptr_t>(pFrom));
 }
 
-// Chunks grow from small, so that a small document takes little memory, to
+// Chunks from the heap follow the pool's own, twice their size, and grow to
 // just below 64 KiB: the C library's heap takes back a smaller block into its
 // free lists, while freeing a block from 64 KiB on makes it merge all its free
 // lists and give memory back to the system, which costs more than the rest
 // of a teardown.
-constexpr std::size_t kFirstChunkBytes = 2048;
 constexpr std::size_t kLargestChunkBytes = std::size_t{60} * 1024;
-constexpr std::size_t kFirstElementBlocks = 16;
 
 }  // namespace
 
-zrPool::zrPool() noexcept : m_nNextChunkBytes(kFirstChunkBytes), m_nNextElementBlocks(kFirstElementBlocks) {
+zrPool::zrPool() noexcept
+    : m_pCarve(m_InsideChunk),
+      m_pCarveEnd(m_InsideChunk + kInsideChunkBytes),
+      m_nNextChunkBytes(2 * kInsideChunkBytes),
+      m_nNextElementBlocks(0) {
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_CREATE_MEMPOOL(this, 0, 0);
 #endif
+    Fence(m_InsideChunk, kInsideChunkBytes);
 }
 
 zrPool::~zrPool() {
@@ -70,6 +86,8 @@ zrPool::~zrPool() {
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_DESTROY_MEMPOOL(this);
 #endif
+    Unfence(m_InsideChunk, kInsideChunkBytes);
+    Unfence(m_InsideElements, kInsideElementBytes);
     for (void* pChunk : m_Chunks) {
         ::operator delete(pChunk);
     }
@@ -79,7 +97,9 @@ zrPool::~zrPool() {
         m_pHeapBlocks = pNext;
     }
     for (const ElementChunk& chunk : m_ElementChunks) {
-        ::operator delete(chunk.pLive);
+        if (chunk.pLive != m_InsideLive) {
+            ::operator delete(chunk.pLive);
+        }
     }
 }
 
@@ -218,16 +238,26 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     Withdraw(pBlock);
 }
 
-// Each element chunk starts with one bit per block.
+// The first element chunk is the pool's own, unless each block has a chunk
+// of its own by then; each from the heap starts with one bit per block.
 void zrPool::AddElementChunk() {
-    const std::size_t nBlocks = m_bChunkPerBlock ? 1 : m_nNextElementBlocks;
+    const bool bInside = m_ElementChunks.empty() && !m_bChunkPerBlock;
+    const std::size_t nBlocks = bInside            ? std::min(kInsideElementBytes / m_nElementBytes,
+                                                              kInsideLiveWords * kBitsPerWord)
+                                : m_bChunkPerBlock ? 1
+                                                   : m_nNextElementBlocks;
     const std::size_t nWords = (nBlocks + kBitsPerWord - 1) / kBitsPerWord;
     m_ElementChunks.reserve(m_ElementChunks.size() + 1);
-    auto* pRaw =
-        static_cast<unsigned char*>(::operator new(nWords * sizeof(std::uint64_t) + nBlocks * m_nElementBytes));
-    auto* pLive = reinterpret_cast<std::uint64_t*>(pRaw);
+    unsigned char* pFirst = m_InsideElements;
+    std::uint64_t* pLive = m_InsideLive;
+    if (!bInside) {
+        auto* pRaw =
+            static_cast<unsigned char*>(::operator new(nWords * sizeof(std::uint64_t) + nBlocks * m_nElementBytes));
+        pLive = reinterpret_cast<std::uint64_t*>(pRaw);
+        pFirst = pRaw + nWords * sizeof(std::uint64_t);
+    }
     std::fill(pLive, pLive + nWords, 0);
-    const ElementChunk chunk{pRaw + nWords * sizeof(std::uint64_t), nBlocks, pLive};
+    const ElementChunk chunk{pFirst, nBlocks, pLive};
     m_ElementChunks.insert(std::upper_bound(m_ElementChunks.begin(), m_ElementChunks.end(), chunk,
                                             [](const ElementChunk& left, const ElementChunk& right) {
                                                 return Below(left.pFirst, right.pFirst);

@@ -1,7 +1,8 @@
 // The memory of one document's tree: its elements, the blocks of their child
 // and attribute lists and their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
-// destroyed; a released block goes on a free list of its size and is handed
+// destroyed; the first chunk of blocks and the first of elements lie inside
+// the pool itself, so that a small document takes no chunk from the heap; a released block goes on a free list of its size and is handed
 // out again. A block too large for the chunks comes from the heap and is kept
 // on a list of its own, so that the pool can give it back too. Nothing is
 // shared between pools.
@@ -14,10 +15,13 @@
 #include <new>
 #include <vector>
 
-// Makes room for nMore more entries, growing geometrically so that a list
-// filled by repeated appends costs amortised constant time per entry.
-template <class T>
-void ReserveGrowing(std::vector<T>& list, std::size_t nMore) {
+#include "tree/InlineList.h"
+
+// Makes room for nMore more entries of a std::vector or a zrInlineList,
+// growing geometrically so that a list filled by repeated appends costs
+// amortised constant time per entry.
+template <class List>
+void ReserveGrowing(List& list, std::size_t nMore) {
     const std::size_t nNeeded = list.size() + nMore;
     if (nNeeded > list.capacity()) {
         list.reserve(std::max(nNeeded, 2 * list.capacity()));
@@ -128,14 +132,21 @@ private:
     static_assert(sizeof(HeapLinks) % alignof(std::max_align_t) == 0, "a block from the heap stays aligned");
     void Withdraw(void* pBlock) const noexcept;
 
+    // The chunks inside the pool: their sizes cover the tree of a document
+    // of about a kilobyte.
+    static constexpr std::size_t kInsideChunkBytes = 2048;
+    static constexpr std::size_t kInsideElementBytes = 2560;
+    // Room for the live bits of the most elements the chunk inside can hold.
+    static constexpr std::size_t kInsideLiveWords = 1;
+
     void* m_FreeBlocks[kClasses] = {};
     unsigned char* m_pCarve = nullptr;
     unsigned char* m_pCarveEnd = nullptr;
-    std::vector<void*> m_Chunks;  // every chunk, for the release
+    std::vector<void*> m_Chunks;  // every chunk from the heap, for the release
     std::size_t m_nNextChunkBytes;
 
     // Element chunks, in increasing address order.
-    std::vector<ElementChunk> m_ElementChunks;
+    zrInlineList<ElementChunk, 2> m_ElementChunks;
     void* m_pFreeElements = nullptr;
     unsigned char* m_pElementCarve = nullptr;
     unsigned char* m_pElementCarveEnd = nullptr;
@@ -159,17 +170,25 @@ private:
         void* pRecord;
         SideDestroy destroy;
     };
-    std::vector<SideRecord> m_Sides;  // by handle; the first is never handed out
+    zrInlineList<SideRecord, 4> m_Sides;  // by handle; the first is never handed out
     // The handles forgotten, with room for every handle, so that forgetting
     // can't fail.
-    std::vector<std::uint32_t> m_FreeSides;
-    std::vector<std::uint64_t> m_Uses;  // by read record, see Use
+    zrInlineList<std::uint32_t, 4> m_FreeSides;
+    // By read record, see Use; a document read again and again uses two.
+    zrInlineList<std::uint64_t, 2> m_Uses;
     std::uint64_t m_nEmptied = 0;
 
     std::size_t m_nLiveElements = 0;
     std::size_t m_nLiveBlocks = 0;
     bool m_bDissolved = false;
     bool m_bChunkPerBlock = false;
+
+    // Last, so that the pool's records share the cache lines of the
+    // document's other members. Never initialised: a block is written before
+    // it is read.
+    std::uint64_t m_InsideLive[kInsideLiveWords];
+    alignas(std::max_align_t) unsigned char m_InsideChunk[kInsideChunkBytes];
+    alignas(std::max_align_t) unsigned char m_InsideElements[kInsideElementBytes];
 };
 
 #endif

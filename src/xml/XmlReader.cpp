@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "xml/ByteScan.h"
+#include "tree/InlineList.h"
 #include "xml/DocTypeRule.h"
 #include "xml/TextEncoding.h"
 #include "xml/XmlChars.h"
@@ -737,7 +738,8 @@ private:
     Phase m_Phase = Phase::kStart;
     bool m_bTopValue = false;
     zrDocTypeRule m_DocTypes{m_pBegin, m_pEnd};
-    std::vector<AttributeSpan> m_Attributes;
+    // The attributes of most tags fit in the room inside, on the stack.
+    zrInlineList<AttributeSpan, 8> m_Attributes;
     std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
 };
