@@ -739,9 +739,10 @@ private:
     bool m_bTopValue = false;
     zrDocTypeRule m_DocTypes{m_pBegin, m_pEnd};
     // The attributes of most tags fit in the room inside, on the stack.
-    zrInlineList<AttributeSpan, 8> m_Attributes;
     std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
+    // The attributes of most tags fit in the room inside, on the stack.
+    zrInlineList<AttributeSpan, 8> m_Attributes;
 };
 
 // Reads a UTF-8 text up to its first zero byte; encoding is the encoding of the
