@@ -242,8 +242,8 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
 // of its own by then; each from the heap starts with one bit per block.
 void zrPool::AddElementChunk() {
     const bool bInside = m_ElementChunks.empty() && !m_bChunkPerBlock;
-    const std::size_t nBlocks = bInside            ? std::min(kInsideElementBytes / m_nElementBytes,
-                                                              kInsideLiveWords * kBitsPerWord)
+    const std::size_t nBlocks = bInside
+                                    ? std::min(kInsideElementBytes / m_nElementBytes, kInsideLiveWords * kBitsPerWord)
                                 : m_bChunkPerBlock ? 1
                                                    : m_nNextElementBlocks;
     const std::size_t nWords = (nBlocks + kBitsPerWord - 1) / kBitsPerWord;

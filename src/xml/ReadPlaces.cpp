@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "tree/ElementPool.h"
@@ -138,14 +139,18 @@ std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path,
     }
     // A free record inside, or a new one; a record inside that is not in use
     // holds nothing.
-    const std::size_t nInside =
-        std::find(m_bInsideUsed, m_bInsideUsed + kInsideRecords, false) - m_bInsideUsed;
+    const std::size_t nInside = std::find(m_bInsideUsed, m_bInsideUsed + kInsideRecords, false) - m_bInsideUsed;
     std::unique_ptr<Record> pNew;
     if (nInside == kInsideRecords) {
         pNew = std::make_unique<Record>();
     }
     Record* pRecord = pNew != nullptr ? pNew.get() : &m_Inside[nInside];
-    pRecord->strPath.assign(path);
+    // A path left by an Open that failed later goes too.
+    if (path.empty()) {
+        pRecord->strPath.clear();
+    } else {
+        pRecord->strPath.assign(path);
+    }
     pRecord->lines.nUnitBytes = UnitBytes(encoding);
     const std::size_t nNumber = m_FreeNumbers.empty() ? m_Records.size() + 1 : m_FreeNumbers.back();
     pool.MakeUseCount(nNumber);

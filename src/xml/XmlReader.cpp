@@ -36,8 +36,8 @@
 #include <utility>
 #include <vector>
 
-#include "xml/ByteScan.h"
 #include "tree/InlineList.h"
+#include "xml/ByteScan.h"
 #include "xml/DocTypeRule.h"
 #include "xml/TextEncoding.h"
 #include "xml/XmlChars.h"
