@@ -71,8 +71,7 @@ constexpr std::size_t kLargestChunkBytes = std::size_t{60} * 1024;
 zrPool::zrPool() noexcept
     : m_pCarve(m_InsideChunk),
       m_pCarveEnd(m_InsideChunk + kInsideChunkBytes),
-      m_nNextChunkBytes(2 * kInsideChunkBytes),
-      m_nNextElementBlocks(0) {
+      m_nNextChunkBytes(2 * kInsideChunkBytes) {
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_CREATE_MEMPOOL(this, 0, 0);
 #endif

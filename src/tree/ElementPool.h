@@ -159,7 +159,7 @@ private:
     std::size_t BlockNumber(std::size_t nDistance) const noexcept {
         return (nDistance >> m_nElementShift) * m_nElementInverse;
     }
-    std::size_t m_nNextElementBlocks;
+    std::size_t m_nNextElementBlocks = 0;  // 0 until the chunk inside is in use
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
 

@@ -23,6 +23,9 @@ class zrInlineList {
     static_assert(std::is_trivially_copyable<T>::value, "entries are copied as bytes");
     static_assert(kInline > 0, "some room inside");
 
+    // The size of an entry, which may be a pointer.
+    static constexpr std::size_t kItemBytes = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+
 public:
     zrInlineList() noexcept : m_pItems(Inside()) {}
     ~zrInlineList() { Release(); }
@@ -46,12 +49,12 @@ public:
         if (nCapacity <= m_nCapacity) {
             return;
         }
-        if (nCapacity > SIZE_MAX / sizeof(T)) {
+        if (nCapacity > SIZE_MAX / kItemBytes) {
             throw std::bad_alloc();
         }
-        T* pItems = static_cast<T*>(::operator new(nCapacity * sizeof(T)));
+        T* pItems = static_cast<T*>(::operator new(nCapacity* kItemBytes));
         if (m_nSize != 0) {
-            std::memcpy(static_cast<void*>(pItems), m_pItems, m_nSize * sizeof(T));
+            std::memcpy(static_cast<void*>(pItems), m_pItems, m_nSize * kItemBytes);
         }
         FreeOutside();
         m_pItems = pItems;
@@ -78,7 +81,7 @@ public:
     void insert(const T* pWhere, T item) {
         const auto nAt = static_cast<std::size_t>(pWhere - m_pItems);
         MakeRoom();
-        std::memmove(static_cast<void*>(m_pItems + nAt + 1), m_pItems + nAt, (m_nSize - nAt) * sizeof(T));
+        std::memmove(static_cast<void*>(m_pItems + nAt + 1), m_pItems + nAt, (m_nSize - nAt) * kItemBytes);
         new (m_pItems + nAt) T(item);
         ++m_nSize;
     }
@@ -106,7 +109,7 @@ private:
     T* m_pItems;
     std::size_t m_nSize = 0;
     std::size_t m_nCapacity = kInline;
-    alignas(T) unsigned char m_Inside[kInline * sizeof(T)];
+    alignas(T) unsigned char m_Inside[kInline * kItemBytes];
 };
 
 #endif
