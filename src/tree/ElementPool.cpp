@@ -1,7 +1,9 @@
 // Chunks, free lists and the records that tell an element's address. A block
 // on a free list, and the part of a chunk not handed out yet, are poisoned for
 // AddressSanitizer and described to valgrind as freed memory of a memory pool,
-// so that both report any use of them as they would for the heap.
+// so that both report any use of them as they would for the heap; in the
+// chunks inside the pool, valgrind is told only which bytes may be used
+// (Inside).
 #include "tree/ElementPool.h"
 
 #include <algorithm>
@@ -79,14 +81,15 @@ zrPool::zrPool() noexcept
 }
 
 zrPool::~zrPool() {
+    // The chunks inside go with the pool whatever they hold.
+    Unfence(m_InsideChunk, kInsideChunkBytes);
+    Unfence(m_InsideElements, kInsideElementBytes);
     if (!m_bDissolved && (m_nLiveBlocks != 0 || m_nLiveElements != 0)) {
         return;
     }
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_DESTROY_MEMPOOL(this);
 #endif
-    Unfence(m_InsideChunk, kInsideChunkBytes);
-    Unfence(m_InsideElements, kInsideElementBytes);
     for (void* pChunk : m_Chunks) {
         ::operator delete(pChunk);
     }
@@ -110,7 +113,11 @@ void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes)
     ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
-    VALGRIND_MEMPOOL_ALLOC(this, pBlock, nBytes);
+    if (Inside(pBlock)) {
+        VALGRIND_MAKE_MEM_UNDEFINED(pBlock, nBytes);
+    } else {
+        VALGRIND_MEMPOOL_ALLOC(this, pBlock, nBytes);
+    }
 #endif
     static_cast<void>(pBlock);
     static_cast<void>(nBytes);
@@ -124,7 +131,9 @@ void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std:
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
     // Memcheck's record of the block changes, not what its bytes may be.
-    VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nNewBytes);
+    if (!Inside(pBlock)) {
+        VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nNewBytes);
+    }
     auto* pBytes = static_cast<unsigned char*>(pBlock);
     if (nNewBytes > nBytes) {
         VALGRIND_MAKE_MEM_UNDEFINED(pBytes + nBytes, nNewBytes - nBytes);
@@ -138,11 +147,21 @@ void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std:
     static_cast<void>(nClassBytes);
 }
 
-void zrPool::Withdraw(void* pBlock) const noexcept {
+void zrPool::Withdraw(void* pBlock, std::size_t nClassBytes) const noexcept {
 #if defined(KQ_XMLPARSER_VALGRIND)
-    VALGRIND_MEMPOOL_FREE(this, pBlock);
+    if (Inside(pBlock)) {
+        VALGRIND_MAKE_MEM_NOACCESS(pBlock, nClassBytes);
+    } else {
+        VALGRIND_MEMPOOL_FREE(this, pBlock);
+    }
 #endif
     static_cast<void>(pBlock);
+    static_cast<void>(nClassBytes);
+}
+
+bool zrPool::Inside(const void* p) const noexcept {
+    return (!Below(p, m_InsideChunk) && Distance(m_InsideChunk, p) < kInsideChunkBytes) ||
+           (!Below(p, m_InsideElements) && Distance(m_InsideElements, p) < kInsideElementBytes);
 }
 
 // A free list links its blocks through their first word, which is written
@@ -181,7 +200,7 @@ void* zrPool::Carve(std::size_t nBytes) {
             const std::size_t nClass = std::min(nLeft / kGranule, kClasses) - 1;
             Announce(m_pCarve, (nClass + 1) * kGranule, (nClass + 1) * kGranule);
             Push(m_FreeBlocks[nClass], m_pCarve, (nClass + 1) * kGranule);
-            Withdraw(m_pCarve);
+            Withdraw(m_pCarve, (nClass + 1) * kGranule);
         }
         m_pCarve = pChunk;
         m_pCarveEnd = pChunk + nChunkBytes;
@@ -234,7 +253,7 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
     Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
-    Withdraw(pBlock);
+    Withdraw(pBlock, (nClass + 1) * kGranule);
 }
 
 // The first element chunk is the pool's own, unless each block has a chunk
@@ -306,7 +325,7 @@ void* zrPool::AllocateElementBlock(std::size_t nBytes) {
 void zrPool::ReleaseElementBlock(void* pBlock) noexcept {
     --m_nLiveBlocks;
     Push(m_pFreeElements, pBlock, m_nElementBytes);
-    Withdraw(pBlock);
+    Withdraw(pBlock, m_nElementBytes);
 }
 
 // Elements are made and destroyed mostly in the order they lie, so the chunk

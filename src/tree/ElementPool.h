@@ -129,7 +129,13 @@ private:
         HeapLinks* pNext;
     };
     static_assert(sizeof(HeapLinks) % alignof(std::max_align_t) == 0, "a block from the heap stays aligned");
-    void Withdraw(void* pBlock) const noexcept;
+    void Withdraw(void* pBlock, std::size_t nClassBytes) const noexcept;
+    // Whether p lies in a chunk inside the pool. Memcheck is told of the
+    // blocks there only what may be addressed: a block of a memory pool
+    // inside a heap block hides the rest of that heap block from its leak
+    // search, and with it every pointer the document holds outside its
+    // chunks.
+    bool Inside(const void* p) const noexcept;
 
     // The chunks inside the pool: their sizes cover the tree of a document
     // of about a kilobyte.
