@@ -2,9 +2,11 @@
 // and attribute lists and their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
 // destroyed; the first chunk of blocks and the first of elements lie inside
-// the pool itself, so that a small document takes no chunk from the heap; a released block goes on a free list of its
-// size and is handed out again. A block too large for the chunks comes from the heap and is kept on a list of its own,
-// so that the pool can give it back too. Nothing is shared between pools.
+// the pool itself, so that a small document takes no chunk from the heap. A
+// released block goes on a free list of its size and is handed out again. A
+// block too large for the chunks comes from the heap and is kept on a list of
+// its own, so that the pool can give it back too. Nothing is shared between
+// pools.
 #ifndef ZR_ELEMENT_POOL_H
 #define ZR_ELEMENT_POOL_H
 
@@ -188,9 +190,8 @@ private:
     bool m_bDissolved = false;
     bool m_bChunkPerBlock = false;
 
-    // Last, so that the pool's records share the cache lines of the
-    // document's other members. Never initialised: a block is written before
-    // it is read.
+    // Last, so that the pool's own records lie together in front of them.
+    // Never initialised: a block is written before it is read.
     std::uint64_t m_InsideLive[kInsideLiveWords];
     alignas(std::max_align_t) unsigned char m_InsideChunk[kInsideChunkBytes];
     alignas(std::max_align_t) unsigned char m_InsideElements[kInsideElementBytes];

@@ -155,14 +155,15 @@ private:
         std::string strPath;
         mutable zrReadLines lines;
     };
-    // A document read again and again keeps two records at a time: the one
-    // of the tree being replaced and the new one. Those two lie inside, so
-    // that a read of a small text takes nothing from the heap for its record.
+    // A document read again and again, its elements removed in between,
+    // keeps two records at a time: the last read's, let go only by the next
+    // Open, and the new one. Two lie inside, so that a read of a small text
+    // takes nothing from the heap for its record.
     static constexpr std::size_t kInsideRecords = 2;
 
     const Record* RecordOf(std::uint64_t nPlace) const noexcept;
     void LetGoUnused(const zrPool& pool) noexcept;
-    // Whether pRecord is one of m_Inside, and which.
+    // The index of pRecord in m_Inside; kInsideRecords for one from the heap.
     std::size_t InsideIndex(const Record* pRecord) const noexcept;
 
     // By number less one; null where a number is free. Those not inside

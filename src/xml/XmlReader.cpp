@@ -738,7 +738,6 @@ private:
     Phase m_Phase = Phase::kStart;
     bool m_bTopValue = false;
     zrDocTypeRule m_DocTypes{m_pBegin, m_pEnd};
-    // The attributes of most tags fit in the room inside, on the stack.
     std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
     // The attributes of most tags fit in the room inside, on the stack.
