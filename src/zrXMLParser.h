@@ -14,6 +14,7 @@
 #include "files/FileText.h"
 #include "tree/ChildList.h"
 #include "tree/ElementPool.h"
+#include "tree/InlineList.h"
 #include "tree/ReadPlace.h"
 #include "tree/SearchCursors.h"
 #include "tree/zrAttributeList.h"

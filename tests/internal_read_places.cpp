@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "document/XmlDocument.h"
 #include "failing_allocator.h"
+#include "test_support.h"
 
 namespace {
 
@@ -63,6 +65,66 @@ TEST(ReadPlaces, OnlyReadsThatLeftAnElementKeepARecord) {
     EXPECT_EQ(location.nOffset, 3u);
 }
 
+// The records a document keeps inside serve read after read, each read's
+// elements removed after it: each read's locations and file name are its
+// own, whatever the read before left in the record (the marks of a text
+// beyond what a record holds inside, marks never listed as line starts
+// because no location was asked for, listed line starts, a path).
+TEST(ReadPlaces, ReusedRecordsKeepNothingOfTheirLastRead) {
+    const TempFile file("places_reused.xml");
+    struct Read {
+        std::string strText;
+        bool bFromFile;
+    };
+    const Read reads[] = {
+        {Rows(40), true},
+        {"<table>\r\r\n\n<row/>\r</table>", false},
+        {Rows(1), false},
+        {"<table>\n\n\n\n\n\n   <row/></table>", true},
+        {"<table><row/></table>", false},
+    };
+    zrXMLParser document;
+    int nRead = 0;
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        for (const Read& read : reads) {
+            SCOPED_TRACE(read.strText.substr(0, 24));
+            if (read.bFromFile) {
+                std::ofstream(file.Path(), std::ios::binary) << read.strText;
+                ASSERT_EQ(document.LoadFromFile(file.Path()), 1);
+            } else {
+                ASSERT_EQ(document.Parser(read.strText), 1);
+            }
+            zrXmlElement& root = document.Root();
+            if (++nRead % 3 == 0) {
+                while (root.RemoveChildElement("row") == 1) {
+                }
+                continue;
+            }
+            const std::size_t nOffset = read.strText.find("<row");
+            int nLine = 1;
+            std::size_t nLineStart = 0;
+            for (std::size_t i = 0; i < nOffset; ++i) {
+                const auto nNext = static_cast<unsigned char>(read.strText[i + 1]);
+                if (EndsLine(static_cast<unsigned char>(read.strText[i]), nNext)) {
+                    ++nLine;
+                    nLineStart = i + 1;
+                }
+            }
+            root.ResetChildElementPos();
+            const KQ::iXmlElement* pRow = root.FindChildElement("row");
+            zrElementLocation location;
+            ASSERT_TRUE(document.ElementLocation(pRow, location));
+            EXPECT_EQ(location.nOffset, nOffset);
+            EXPECT_EQ(location.nLine, nLine);
+            EXPECT_EQ(location.nColumn, static_cast<int>(nOffset - nLineStart) + 1);
+            EXPECT_EQ(document.ElementFileName(pRow), read.bFromFile ? file.Path() : std::string());
+            while (root.RemoveChildElement("row") == 1) {
+            }
+        }
+    }
+    EXPECT_LE(document.Places().Records(), 2u);
+}
+
 // Both versions of the block marking against EndsLine byte by byte, on
 // texts dense with CR and LF, a CR LF split over every block boundary
 // included.
@@ -86,8 +148,8 @@ TEST(ReadPlaces, LineEndMarksOfBothVersions) {
             if (bAvx2 && !__builtin_cpu_supports("avx2")) {
                 continue;
             }
-            std::vector<std::uint64_t> marks;
-            MarkLineEndBlocks(bAvx2, strText.data(), nBlocks, strText.data() + strText.size(), marks);
+            std::vector<std::uint64_t> marks(nBlocks);
+            MarkLineEndBlocks(bAvx2, strText.data(), nBlocks, strText.data() + strText.size(), marks.data());
             EXPECT_EQ(marks, expected) << (bAvx2 ? "AVX2" : "SSE2") << ", text " << nText;
         }
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <locale>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -892,6 +893,37 @@ TEST_F(AllocationFailure, FacadeConstructor) {
                 break;
             }
         }
+    }
+}
+
+// A small document read into a new facade, one element looked up, and the
+// facade deleted, as a host that reads settings does: its tree, read record
+// and scratch fit in the room the document has inside, so the heap gives the
+// facade, the document and at most a decoded value that outgrew a short
+// string. Reading the same text again into that facade takes no more.
+TEST_F(AllocationFailure, SmallDocumentsTakeFewAllocations) {
+    const auto Settings = [](int nEntries) {
+        std::string text = "<?xml version=\"1.0\"?>\n<settings version=\"1\">\n";
+        for (int i = 0; i < nEntries; ++i) {
+            text += "  <entry key=\"k" + std::to_string(i) + "\" type=\"int\">" + std::to_string(1000 + 7 * i) +
+                    "</entry>\n";
+        }
+        return text + "  <owner>host &amp; service accts</owner>\n</settings>\n";
+    };
+    for (const int nEntries : {0, 2, 21}) {
+        const std::string text = Settings(nEntries);
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes");
+        const long nBefore = g_nAllocations;
+        {
+            auto pParser = std::make_unique<KQ_GXMLParser>();
+            ASSERT_EQ(pParser->Parser(text), 1);
+            ASSERT_NE(pParser->GetRootElement()->FindChildElement("owner"), nullptr);
+            EXPECT_LE(g_nAllocations - nBefore, 4);
+            const long nAgain = g_nAllocations;
+            ASSERT_EQ(pParser->Parser(text), 1);
+            EXPECT_LE(g_nAllocations - nAgain, 4);
+        }
+        EXPECT_LE(g_nAllocations - nBefore, 8);
     }
 }
 

@@ -298,7 +298,9 @@ TEST(ReadingAllocationFailure, TreeUnchangedUntilTheReadSucceeds) {
                     }
                     ASSERT_EQ(result, 1);
                     EXPECT_EQ(parser.GetXml(), expected.GetXml());
-                    EXPECT_GT(nAllowed, 0) << "the read allocates";
+                    // A small read may fit in the room the document has
+                    // inside; the wide one can't.
+                    EXPECT_TRUE(nAllowed > 0 || text.size() < 1024) << "the wide read allocates";
                     break;
                 }
             }

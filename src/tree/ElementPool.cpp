@@ -1,7 +1,9 @@
 // Chunks, free lists and the records that tell an element's address. A block
 // on a free list, and the part of a chunk not handed out yet, are poisoned for
 // AddressSanitizer and described to valgrind as freed memory of a memory pool,
-// so that both report any use of them as they would for the heap.
+// so that both report any use of them as they would for the heap; in the
+// chunks inside the pool, valgrind is told only which bytes may be used
+// (Inside).
 #include "tree/ElementPool.h"
 
 #include <algorithm>
@@ -38,6 +40,19 @@ void Fence(void* p, std::size_t nBytes) noexcept {
     static_cast<void>(nBytes);
 }
 
+// Memory given back to its owner as it was: the chunks inside the pool, at
+// its end.
+void Unfence(void* p, std::size_t nBytes) noexcept {
+#if defined(ZR_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(p, nBytes);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MAKE_MEM_UNDEFINED(p, nBytes);
+#endif
+    static_cast<void>(p);
+    static_cast<void>(nBytes);
+}
+
 bool Below(const void* p, const void* q) noexcept {
     return reinterpret_cast<std::uintptr_t>(p) < reinterpret_cast<std::uintptr_t>(q);
 }
@@ -46,24 +61,29 @@ std::size_t Distance(const void* pFrom, const void* pTo) noexcept {
     return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(pTo) - reinterpret_cast<std::uintptr_t>(pFrom));
 }
 
-// Chunks grow from small, so that a small document takes little memory, to
+// Chunks from the heap follow the pool's own, twice their size, and grow to
 // just below 64 KiB: the C library's heap takes back a smaller block into its
 // free lists, while freeing a block from 64 KiB on makes it merge all its free
 // lists and give memory back to the system, which costs more than the rest
 // of a teardown.
-constexpr std::size_t kFirstChunkBytes = 2048;
 constexpr std::size_t kLargestChunkBytes = std::size_t{60} * 1024;
-constexpr std::size_t kFirstElementBlocks = 16;
 
 }  // namespace
 
-zrPool::zrPool() noexcept : m_nNextChunkBytes(kFirstChunkBytes), m_nNextElementBlocks(kFirstElementBlocks) {
+zrPool::zrPool() noexcept
+    : m_pCarve(m_InsideChunk),
+      m_pCarveEnd(m_InsideChunk + kInsideChunkBytes),
+      m_nNextChunkBytes(2 * kInsideChunkBytes) {
 #if defined(KQ_XMLPARSER_VALGRIND)
     VALGRIND_CREATE_MEMPOOL(this, 0, 0);
 #endif
+    Fence(m_InsideChunk, kInsideChunkBytes);
 }
 
 zrPool::~zrPool() {
+    // The chunks inside go with the pool whatever they hold.
+    Unfence(m_InsideChunk, kInsideChunkBytes);
+    Unfence(m_InsideElements, kInsideElementBytes);
     if (!m_bDissolved && (m_nLiveBlocks != 0 || m_nLiveElements != 0)) {
         return;
     }
@@ -79,7 +99,9 @@ zrPool::~zrPool() {
         m_pHeapBlocks = pNext;
     }
     for (const ElementChunk& chunk : m_ElementChunks) {
-        ::operator delete(chunk.pLive);
+        if (chunk.pLive != m_InsideLive) {
+            ::operator delete(chunk.pLive);
+        }
     }
 }
 
@@ -91,7 +113,11 @@ void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes)
     ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
-    VALGRIND_MEMPOOL_ALLOC(this, pBlock, nBytes);
+    if (Inside(pBlock)) {
+        VALGRIND_MAKE_MEM_UNDEFINED(pBlock, nBytes);
+    } else {
+        VALGRIND_MEMPOOL_ALLOC(this, pBlock, nBytes);
+    }
 #endif
     static_cast<void>(pBlock);
     static_cast<void>(nBytes);
@@ -105,7 +131,9 @@ void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std:
 #endif
 #if defined(KQ_XMLPARSER_VALGRIND)
     // Memcheck's record of the block changes, not what its bytes may be.
-    VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nNewBytes);
+    if (!Inside(pBlock)) {
+        VALGRIND_MEMPOOL_CHANGE(this, pBlock, pBlock, nNewBytes);
+    }
     auto* pBytes = static_cast<unsigned char*>(pBlock);
     if (nNewBytes > nBytes) {
         VALGRIND_MAKE_MEM_UNDEFINED(pBytes + nBytes, nNewBytes - nBytes);
@@ -119,11 +147,21 @@ void zrPool::Refit(void* pBlock, std::size_t nBytes, std::size_t nNewBytes, std:
     static_cast<void>(nClassBytes);
 }
 
-void zrPool::Withdraw(void* pBlock) const noexcept {
+void zrPool::Withdraw(void* pBlock, std::size_t nClassBytes) const noexcept {
 #if defined(KQ_XMLPARSER_VALGRIND)
-    VALGRIND_MEMPOOL_FREE(this, pBlock);
+    if (Inside(pBlock)) {
+        VALGRIND_MAKE_MEM_NOACCESS(pBlock, nClassBytes);
+    } else {
+        VALGRIND_MEMPOOL_FREE(this, pBlock);
+    }
 #endif
     static_cast<void>(pBlock);
+    static_cast<void>(nClassBytes);
+}
+
+bool zrPool::Inside(const void* p) const noexcept {
+    return (!Below(p, m_InsideChunk) && Distance(m_InsideChunk, p) < kInsideChunkBytes) ||
+           (!Below(p, m_InsideElements) && Distance(m_InsideElements, p) < kInsideElementBytes);
 }
 
 // A free list links its blocks through their first word, which is written
@@ -162,7 +200,7 @@ void* zrPool::Carve(std::size_t nBytes) {
             const std::size_t nClass = std::min(nLeft / kGranule, kClasses) - 1;
             Announce(m_pCarve, (nClass + 1) * kGranule, (nClass + 1) * kGranule);
             Push(m_FreeBlocks[nClass], m_pCarve, (nClass + 1) * kGranule);
-            Withdraw(m_pCarve);
+            Withdraw(m_pCarve, (nClass + 1) * kGranule);
         }
         m_pCarve = pChunk;
         m_pCarveEnd = pChunk + nChunkBytes;
@@ -224,19 +262,29 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
     Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
-    Withdraw(pBlock);
+    Withdraw(pBlock, (nClass + 1) * kGranule);
 }
 
-// Each element chunk starts with one bit per block.
+// The first element chunk is the pool's own, unless each block has a chunk
+// of its own by then; each from the heap starts with one bit per block.
 void zrPool::AddElementChunk() {
-    const std::size_t nBlocks = m_bChunkPerBlock ? 1 : m_nNextElementBlocks;
+    const bool bInside = m_ElementChunks.empty() && !m_bChunkPerBlock;
+    const std::size_t nBlocks = bInside
+                                    ? std::min(kInsideElementBytes / m_nElementBytes, kInsideLiveWords * kBitsPerWord)
+                                : m_bChunkPerBlock ? 1
+                                                   : m_nNextElementBlocks;
     const std::size_t nWords = (nBlocks + kBitsPerWord - 1) / kBitsPerWord;
     m_ElementChunks.reserve(m_ElementChunks.size() + 1);
-    auto* pRaw =
-        static_cast<unsigned char*>(::operator new(nWords * sizeof(std::uint64_t) + nBlocks * m_nElementBytes));
-    auto* pLive = reinterpret_cast<std::uint64_t*>(pRaw);
+    unsigned char* pFirst = m_InsideElements;
+    std::uint64_t* pLive = m_InsideLive;
+    if (!bInside) {
+        auto* pRaw =
+            static_cast<unsigned char*>(::operator new(nWords * sizeof(std::uint64_t) + nBlocks * m_nElementBytes));
+        pLive = reinterpret_cast<std::uint64_t*>(pRaw);
+        pFirst = pRaw + nWords * sizeof(std::uint64_t);
+    }
     std::fill(pLive, pLive + nWords, 0);
-    const ElementChunk chunk{pRaw + nWords * sizeof(std::uint64_t), nBlocks, pLive};
+    const ElementChunk chunk{pFirst, nBlocks, pLive};
     m_ElementChunks.insert(std::upper_bound(m_ElementChunks.begin(), m_ElementChunks.end(), chunk,
                                             [](const ElementChunk& left, const ElementChunk& right) {
                                                 return Below(left.pFirst, right.pFirst);
@@ -306,7 +354,7 @@ void* zrPool::AllocateLiveElementBlock(std::size_t nBytes) {
 void zrPool::ReleaseElementBlock(void* pBlock) noexcept {
     --m_nLiveBlocks;
     Push(m_pFreeElements, pBlock, m_nElementBytes);
-    Withdraw(pBlock);
+    Withdraw(pBlock, m_nElementBytes);
 }
 
 // Elements are made and destroyed mostly in the order they lie, so the chunk

@@ -1,10 +1,12 @@
 // The memory of one document's tree: its elements, the blocks of their child
 // and attribute lists and their search records.
 // Blocks come from chunks that the pool owns and gives back whole when it is
-// destroyed; a released block goes on a free list of its size and is handed
-// out again. A block too large for the chunks comes from the heap and is kept
-// on a list of its own, so that the pool can give it back too. Nothing is
-// shared between pools.
+// destroyed; the first chunk of blocks and the first of elements lie inside
+// the pool itself, so that a small document takes no chunk from the heap. A
+// released block goes on a free list of its size and is handed out again. A
+// block too large for the chunks comes from the heap and is kept on a list of
+// its own, so that the pool can give it back too. Nothing is shared between
+// pools.
 #ifndef ZR_ELEMENT_POOL_H
 #define ZR_ELEMENT_POOL_H
 
@@ -14,10 +16,13 @@
 #include <new>
 #include <vector>
 
-// Makes room for nMore more entries, growing geometrically so that a list
-// filled by repeated appends costs amortised constant time per entry.
-template <class T>
-void ReserveGrowing(std::vector<T>& list, std::size_t nMore) {
+#include "tree/InlineList.h"
+
+// Makes room for nMore more entries of a std::vector or a zrInlineList,
+// growing geometrically so that a list filled by repeated appends costs
+// amortised constant time per entry.
+template <class List>
+void ReserveGrowing(List& list, std::size_t nMore) {
     const std::size_t nNeeded = list.size() + nMore;
     if (nNeeded > list.capacity()) {
         list.reserve(std::max(nNeeded, 2 * list.capacity()));
@@ -130,16 +135,29 @@ private:
         HeapLinks* pNext;
     };
     static_assert(sizeof(HeapLinks) % alignof(std::max_align_t) == 0, "a block from the heap stays aligned");
-    void Withdraw(void* pBlock) const noexcept;
+    void Withdraw(void* pBlock, std::size_t nClassBytes) const noexcept;
+    // Whether p lies in a chunk inside the pool. Memcheck is told of the
+    // blocks there only what may be addressed: a block of a memory pool
+    // inside a heap block hides the rest of that heap block from its leak
+    // search, and with it every pointer the document holds outside its
+    // chunks.
+    bool Inside(const void* p) const noexcept;
+
+    // The chunks inside the pool: their sizes cover the tree of a document
+    // of about a kilobyte.
+    static constexpr std::size_t kInsideChunkBytes = 2048;
+    static constexpr std::size_t kInsideElementBytes = 2560;
+    // Room for the live bits of the most elements the chunk inside can hold.
+    static constexpr std::size_t kInsideLiveWords = 1;
 
     void* m_FreeBlocks[kClasses] = {};
     unsigned char* m_pCarve = nullptr;
     unsigned char* m_pCarveEnd = nullptr;
-    std::vector<void*> m_Chunks;  // every chunk, for the release
+    std::vector<void*> m_Chunks;  // every chunk from the heap, for the release
     std::size_t m_nNextChunkBytes;
 
     // Element chunks, in increasing address order.
-    std::vector<ElementChunk> m_ElementChunks;
+    zrInlineList<ElementChunk, 2> m_ElementChunks;
     void* m_pFreeElements = nullptr;
     unsigned char* m_pElementCarve = nullptr;
     unsigned char* m_pElementCarveEnd = nullptr;
@@ -155,7 +173,7 @@ private:
     std::size_t BlockNumber(std::size_t nDistance) const noexcept {
         return (nDistance >> m_nElementShift) * m_nElementInverse;
     }
-    std::size_t m_nNextElementBlocks;
+    std::size_t m_nNextElementBlocks = 0;  // 0 until the chunk inside is in use
     static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
     mutable std::size_t m_nLastChunk = kNoChunk;  // where the last lookup ended
 
@@ -165,17 +183,24 @@ private:
         void* pRecord;
         SideDestroy destroy;
     };
-    std::vector<SideRecord> m_Sides;  // by handle; the first is never handed out
+    zrInlineList<SideRecord, 4> m_Sides;  // by handle; the first is never handed out
     // The handles forgotten, with room for every handle, so that forgetting
     // can't fail.
-    std::vector<std::uint32_t> m_FreeSides;
-    std::vector<std::uint64_t> m_Uses;  // by read record, see Use
+    zrInlineList<std::uint32_t, 4> m_FreeSides;
+    // By read record, see Use; a document read again and again uses two.
+    zrInlineList<std::uint64_t, 2> m_Uses;
     std::uint64_t m_nEmptied = 0;
 
     std::size_t m_nLiveElements = 0;
     std::size_t m_nLiveBlocks = 0;
     bool m_bDissolved = false;
     bool m_bChunkPerBlock = false;
+
+    // Last, so that the pool's own records lie together in front of them.
+    // Never initialised: a block is written before it is read.
+    std::uint64_t m_InsideLive[kInsideLiveWords];
+    alignas(std::max_align_t) unsigned char m_InsideChunk[kInsideChunkBytes];
+    alignas(std::max_align_t) unsigned char m_InsideElements[kInsideElementBytes];
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "tree/ElementPool.h"
@@ -21,7 +22,7 @@ namespace {
 // 64 bytes at once, every LF and every CR that no LF follows. CRs are rare,
 // so they are looked for once for a whole block. In two versions, for SSE2, which every x86-64 has, and
 // AVX2, which takes half the steps.
-void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::vector<std::uint64_t>& lineEnds) {
+void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, std::uint64_t* pEnds) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
@@ -40,12 +41,12 @@ void MarkBlocksSse2(const char* pFirst, std::size_t nBlocks, const char* pEnd, s
             const std::uint64_t nCr = Mask(cr, 0) | Mask(cr, 1) | Mask(cr, 2) | Mask(cr, 3);
             nEnds |= nCr & ~((nEnds >> 1) | (nLfNext << 63));
         }
-        lineEnds.push_back(nEnds);
+        *pEnds++ = nEnds;
     }
 }
 
 __attribute__((target("avx2"))) void MarkBlocksAvx2(const char* pFirst, std::size_t nBlocks, const char* pEnd,
-                                                    std::vector<std::uint64_t>& lineEnds) {
+                                                    std::uint64_t* pEnds) {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
     for (const char* pBlock = pFirst; pBlock != pFirst + 64 * nBlocks; pBlock += 64) {
@@ -62,15 +63,14 @@ __attribute__((target("avx2"))) void MarkBlocksAvx2(const char* pFirst, std::siz
                                       std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(highCr))) << 32;
             nEnds |= nCr & ~((nEnds >> 1) | (nLfNext << 63));
         }
-        lineEnds.push_back(nEnds);
+        *pEnds++ = nEnds;
     }
 }
 
 }  // namespace
 
-void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
-                       std::vector<std::uint64_t>& lineEnds) {
-    (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, lineEnds);
+void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd, std::uint64_t* pEnds) {
+    (bAvx2 ? MarkBlocksAvx2 : MarkBlocksSse2)(pFirst, nBlocks, pEnd, pEnds);
 }
 
 // One bit a byte, by EndsLine: the whole blocks through MarkLineEndBlocks,
@@ -80,23 +80,42 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
     const char* const pBegin = m_Text.data();
     const std::size_t n = m_Text.size();
     const std::size_t nTo = nOffset >= n ? n : nOffset / 64 * 64;
-    std::vector<std::uint64_t>& lineEnds = *m_pLineEnds;
-    // Room for every word was made when the read was opened.
+    zrReadLines::LineEnds& lineEnds = *m_pLineEnds;
+    // Room for every word was made when the read was opened, so the list
+    // grows without failing.
     static const bool bAvx2 = __builtin_cpu_supports("avx2");
     const std::size_t nBlocks = (nTo - m_nMarked) / 64;
-    MarkLineEndBlocks(bAvx2, pBegin + m_nMarked, nBlocks, pBegin + n, lineEnds);
+    const std::size_t nWords = lineEnds.size();
+    lineEnds.resize(nWords + nBlocks, 0);
+    MarkLineEndBlocks(bAvx2, pBegin + m_nMarked, nBlocks, pBegin + n, lineEnds.data() + nWords);
     m_nMarked += 64 * nBlocks;
     if (nTo == n && m_nMarked < n) {
         // The last bytes, fewer than a block, are marked from a copy filled
         // up with zero bytes, which end no line.
         char tail[64] = {};
         std::memcpy(tail, pBegin + m_nMarked, n - m_nMarked);
-        MarkLineEndBlocks(bAvx2, tail, 1, tail + (n - m_nMarked), lineEnds);
+        lineEnds.resize(lineEnds.size() + 1, 0);
+        MarkLineEndBlocks(bAvx2, tail, 1, tail + (n - m_nMarked), &lineEnds.back());
         m_nMarked = n;
     }
 }
 
-zrReadPlaces::~zrReadPlaces() = default;
+zrReadPlaces::~zrReadPlaces() {
+    for (Record* pRecord : m_Records) {
+        if (pRecord != nullptr && InsideIndex(pRecord) == kInsideRecords) {
+            delete pRecord;
+        }
+    }
+}
+
+std::size_t zrReadPlaces::InsideIndex(const Record* pRecord) const noexcept {
+    for (std::size_t n = 0; n < kInsideRecords; ++n) {
+        if (pRecord == &m_Inside[n]) {
+            return n;
+        }
+    }
+    return kInsideRecords;
+}
 
 std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path, zrPool& pool) {
     ++m_nOpenedSinceLook;
@@ -118,8 +137,20 @@ std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path,
     if (Full()) {
         return kNoPlace;
     }
-    auto pRecord = std::make_unique<Record>();
-    pRecord->strPath.assign(path);
+    // A free record inside, or a new one; a record inside that is not in use
+    // holds nothing.
+    const std::size_t nInside = std::find(m_bInsideUsed, m_bInsideUsed + kInsideRecords, false) - m_bInsideUsed;
+    std::unique_ptr<Record> pNew;
+    if (nInside == kInsideRecords) {
+        pNew = std::make_unique<Record>();
+    }
+    Record* pRecord = pNew != nullptr ? pNew.get() : &m_Inside[nInside];
+    // A path left by an Open that failed later goes too.
+    if (path.empty()) {
+        pRecord->strPath.clear();
+    } else {
+        pRecord->strPath.assign(path);
+    }
     pRecord->lines.nUnitBytes = UnitBytes(encoding);
     const std::size_t nNumber = m_FreeNumbers.empty() ? m_Records.size() + 1 : m_FreeNumbers.back();
     pool.MakeUseCount(nNumber);
@@ -129,9 +160,14 @@ std::uint64_t zrReadPlaces::Open(zrTextEncoding encoding, std::string_view path,
         ReserveGrowing(m_Records, 1);
         // Forgetting a number can't fail: there is room for all of them.
         m_FreeNumbers.reserve(m_Records.capacity());
-        m_Records.emplace_back();
+        m_Records.push_back(nullptr);
     }
-    m_Records[nNumber - 1] = std::move(pRecord);
+    if (pNew != nullptr) {
+        m_Records[nNumber - 1] = pNew.release();
+    } else {
+        m_Records[nNumber - 1] = pRecord;
+        m_bInsideUsed[nInside] = true;
+    }
     ++m_nRecords;
     return std::uint64_t(nNumber) << kOffsetBits;
 }
@@ -141,7 +177,18 @@ void zrReadPlaces::Drop(std::uint64_t nBase) noexcept {
         return;
     }
     const auto nNumber = static_cast<std::uint32_t>(NumberOf(nBase));
-    m_Records[nNumber - 1].reset();
+    Record* pRecord = m_Records[nNumber - 1];
+    m_Records[nNumber - 1] = nullptr;
+    const std::size_t nInside = InsideIndex(pRecord);
+    if (nInside == kInsideRecords) {
+        delete pRecord;
+    } else {
+        // Kept for the next read, without what this read made.
+        std::string().swap(pRecord->strPath);
+        pRecord->lines.lineEnds.Release();
+        std::vector<std::uint64_t>().swap(pRecord->lines.lineStarts);
+        m_bInsideUsed[nInside] = false;
+    }
     m_FreeNumbers.push_back(nNumber);
     --m_nRecords;
 }
@@ -162,7 +209,7 @@ const zrReadPlaces::Record* zrReadPlaces::RecordOf(std::uint64_t nPlace) const n
     if (nPlace == kNoPlace) {
         return nullptr;
     }
-    return m_Records[(nPlace >> kOffsetBits) - 1].get();
+    return m_Records[(nPlace >> kOffsetBits) - 1];
 }
 
 // The marks become the list of line starts when the first location of the
@@ -182,7 +229,7 @@ void zrReadLines::ListLineStarts() {
             lineStarts.push_back(64 * nWord + static_cast<std::size_t>(__builtin_ctzll(nBits)) + 1);
         }
     }
-    std::vector<std::uint64_t>().swap(lineEnds);
+    lineEnds.Release();
 }
 
 void zrReadLines::ListOriginalLineStarts(std::string_view utf8, zrTextEncoding encoding) {

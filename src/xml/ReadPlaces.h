@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tree/InlineList.h"
 #include "tree/ReadPlace.h"
 #include "xml/TextEncoding.h"
 
@@ -31,11 +31,11 @@ struct zrElementLocation {
 // line ends by a rule of its own (LF CR is one LF there, two lines here).
 constexpr bool EndsLine(std::uint32_t c, std::uint32_t nNext) { return c == '\n' || (c == '\r' && nNext != '\n'); }
 
-// Appends the line ends of the 64-byte blocks [pFirst, pFirst + 64 *
-// nBlocks) of a text that ends at pEnd to lineEnds, one bit a byte, through
-// AVX2 or SSE2; the choice is the tests' only where the processor has AVX2.
-void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd,
-                       std::vector<std::uint64_t>& lineEnds);
+// Writes the line ends of the 64-byte blocks [pFirst, pFirst + 64 *
+// nBlocks) of a text that ends at pEnd to pEnds[0, nBlocks), one bit a byte,
+// through AVX2 or SSE2; the choice is the tests' only where the processor
+// has AVX2.
+void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, const char* pEnd, std::uint64_t* pEnds);
 
 // The lines of the text of one read. Their ends are marked while the text is
 // read, one bit a byte of it in UTF-8, and listed as line starts when a
@@ -43,8 +43,11 @@ void MarkLineEndBlocks(bool bAvx2, const char* pFirst, std::size_t nBlocks, cons
 // listed as soon as it has been read, in its own offsets, while its
 // conversion is still at hand.
 struct zrReadLines {
+    // The marks of a text of up to a kilobyte take no memory of their own.
+    using LineEnds = zrInlineList<std::uint64_t, 16>;
+
     std::size_t nUnitBytes = 1;  // of the text as given
-    std::vector<std::uint64_t> lineEnds;
+    LineEnds lineEnds;
     // The byte offset of the start of every line, the first line's 0
     // included; empty until listed.
     std::vector<std::uint64_t> lineStarts;
@@ -92,7 +95,7 @@ private:
     void MarkAhead(std::size_t nOffset);  // marks the whole words before nOffset, or all
 
     std::string_view m_Text;
-    std::vector<std::uint64_t>* m_pLineEnds;
+    zrReadLines::LineEnds* m_pLineEnds;
     std::size_t m_nMarked = 0;  // a multiple of 64, or the text's size
 };
 
@@ -152,13 +155,23 @@ private:
         std::string strPath;
         mutable zrReadLines lines;
     };
+    // A document read again and again, its elements removed in between,
+    // keeps two records at a time: the last read's, let go only by the next
+    // Open, and the new one. Two lie inside, so that a read of a small text
+    // takes nothing from the heap for its record.
+    static constexpr std::size_t kInsideRecords = 2;
 
     const Record* RecordOf(std::uint64_t nPlace) const noexcept;
     void LetGoUnused(const zrPool& pool) noexcept;
+    // The index of pRecord in m_Inside; kInsideRecords for one from the heap.
+    std::size_t InsideIndex(const Record* pRecord) const noexcept;
 
-    // By number less one; null where a number is free.
-    std::vector<std::unique_ptr<Record>> m_Records;
-    std::vector<std::uint32_t> m_FreeNumbers;
+    // By number less one; null where a number is free. Those not inside
+    // come from the heap and belong to the list.
+    zrInlineList<Record*, kInsideRecords> m_Records;
+    zrInlineList<std::uint32_t, kInsideRecords> m_FreeNumbers;
+    Record m_Inside[kInsideRecords];
+    bool m_bInsideUsed[kInsideRecords] = {};
     std::size_t m_nMostRecords;
     std::size_t m_nRecords = 0;
     std::size_t m_nNextLook = 1;  // the records kept when the unused are next let go

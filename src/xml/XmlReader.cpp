@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "tree/InlineList.h"
 #include "xml/ByteScan.h"
 #include "xml/DocTypeRule.h"
 #include "xml/TextEncoding.h"
@@ -768,9 +769,10 @@ private:
     Phase m_Phase = Phase::kStart;
     bool m_bTopValue = false;
     zrDocTypeRule m_DocTypes{m_pBegin, m_pEnd};
-    std::vector<AttributeSpan> m_Attributes;
     std::vector<std::size_t> m_Slots;
     ValueDecoder m_Decoder;
+    // The attributes of most tags fit in the room inside, on the stack.
+    zrInlineList<AttributeSpan, 8> m_Attributes;
 };
 
 // Reads a UTF-8 text up to its first zero byte; encoding is the encoding of the
