@@ -188,6 +188,22 @@ void zrPool::Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept {
     static_cast<void>(nBytes);
 }
 
+void* zrPool::PopFree(std::size_t nClass) noexcept {
+    void* pBlock = Pop(m_FreeBlocks[nClass], (nClass + 1) * kGranule);
+    if (m_FreeBlocks[nClass] == nullptr) {
+        m_nFreeClasses &= ~(std::uint64_t{1} << nClass);
+    }
+    return pBlock;
+}
+
+void zrPool::PushFree(std::size_t nClass, void* pBlock) noexcept {
+    if (!HasFree(nClass)) {
+        m_FreeBlocks[nClass] = nullptr;
+        m_nFreeClasses |= std::uint64_t{1} << nClass;
+    }
+    Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
+}
+
 void* zrPool::Carve(std::size_t nBytes) {
     if (static_cast<std::size_t>(m_pCarveEnd - m_pCarve) < nBytes) {
         const std::size_t nChunkBytes = m_bChunkPerBlock ? nBytes : m_nNextChunkBytes;
@@ -199,7 +215,7 @@ void* zrPool::Carve(std::size_t nBytes) {
         if (nLeft >= kGranule) {
             const std::size_t nClass = std::min(nLeft / kGranule, kClasses) - 1;
             Announce(m_pCarve, (nClass + 1) * kGranule, (nClass + 1) * kGranule);
-            Push(m_FreeBlocks[nClass], m_pCarve, (nClass + 1) * kGranule);
+            PushFree(nClass, m_pCarve);
             Withdraw(m_pCarve, (nClass + 1) * kGranule);
         }
         m_pCarve = pChunk;
@@ -231,8 +247,8 @@ void* zrPool::Allocate(std::size_t nBytes) {
     const std::size_t nClass = ClassOf(nBytes);
     const std::size_t nClassBytes = (nClass + 1) * kGranule;
     void* pBlock = nullptr;
-    if (m_FreeBlocks[nClass] != nullptr) {
-        pBlock = Pop(m_FreeBlocks[nClass], nClassBytes);
+    if (HasFree(nClass)) {
+        pBlock = PopFree(nClass);
     } else if (static_cast<std::size_t>(m_pCarveEnd - m_pCarve) >= nClassBytes) {
         // Most blocks are carved from the current chunk: without a call.
         pBlock = m_pCarve;
@@ -261,7 +277,7 @@ void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
     }
     assert(nBytes > 0);
     const std::size_t nClass = ClassOf(nBytes);
-    Push(m_FreeBlocks[nClass], pBlock, (nClass + 1) * kGranule);
+    PushFree(nClass, pBlock);
     Withdraw(pBlock, (nClass + 1) * kGranule);
 }
 

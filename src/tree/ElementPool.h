@@ -128,6 +128,10 @@ private:
     const ElementChunk* ChunkOf(const void* p) const noexcept;
     static void* Pop(void*& pHead, std::size_t nBytes) noexcept;
     static void Push(void*& pHead, void* pBlock, std::size_t nBytes) noexcept;
+    // The free list of a size class, through m_nFreeClasses.
+    bool HasFree(std::size_t nClass) const noexcept { return (m_nFreeClasses >> nClass & 1) != 0; }
+    void* PopFree(std::size_t nClass) noexcept;
+    void PushFree(std::size_t nClass, void* pBlock) noexcept;
     void Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
     // The links of a block from the heap, in front of it.
     struct HeapLinks {
@@ -150,7 +154,12 @@ private:
     // Room for the live bits of the most elements the chunk inside can hold.
     static constexpr std::size_t kInsideLiveWords = 1;
 
-    void* m_FreeBlocks[kClasses] = {};
+    // Bit c is set while the free list of class c holds a block; the heads
+    // of the others are never read, so the table is not initialised, which
+    // spares a new document writing it.
+    static_assert(kClasses <= 64, "a bit for every class");
+    void* m_FreeBlocks[kClasses];
+    std::uint64_t m_nFreeClasses = 0;
     unsigned char* m_pCarve = nullptr;
     unsigned char* m_pCarveEnd = nullptr;
     std::vector<void*> m_Chunks;  // every chunk from the heap, for the release

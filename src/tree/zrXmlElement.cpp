@@ -26,7 +26,9 @@ zrXmlElement::zrXmlElement(zrPool& pool, std::string_view name, std::string_view
 
 // Only an element with a pool can have made texts, lists or search cursors.
 zrXmlElement::~zrXmlElement() {
-    if (m_pPool == nullptr) {
+    // Once the pool is dissolved, all that an element holds goes with it, its
+    // side records already gone.
+    if (m_pPool == nullptr || m_pPool->Dissolved()) {
         return;
     }
     m_strElementName.Release(*m_pPool);

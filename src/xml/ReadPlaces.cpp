@@ -90,12 +90,20 @@ void zrLineMarker::MarkAhead(std::size_t nOffset) {
     MarkLineEndBlocks(bAvx2, pBegin + m_nMarked, nBlocks, pBegin + n, lineEnds.data() + nWords);
     m_nMarked += 64 * nBlocks;
     if (nTo == n && m_nMarked < n) {
-        // The last bytes, fewer than a block, are marked from a copy filled
-        // up with zero bytes, which end no line.
-        char tail[64] = {};
-        std::memcpy(tail, pBegin + m_nMarked, n - m_nMarked);
+        // The last bytes, fewer than a block, are marked as the end of the
+        // block that ends the text, whose last byte has no next one, and
+        // kept as its high bits; a text shorter than a block is marked from
+        // a copy filled up with zero bytes, which end no line.
+        const std::size_t nLeft = n - m_nMarked;
         lineEnds.resize(lineEnds.size() + 1, 0);
-        MarkLineEndBlocks(bAvx2, tail, 1, tail + (n - m_nMarked), &lineEnds.back());
+        if (n >= 64) {
+            MarkLineEndBlocks(bAvx2, pBegin + n - 64, 1, pBegin + n, &lineEnds.back());
+            lineEnds.back() >>= 64 - nLeft;
+        } else {
+            char tail[64] = {};
+            std::memcpy(tail, pBegin, n);
+            MarkLineEndBlocks(bAvx2, tail, 1, tail + n, &lineEnds.back());
+        }
         m_nMarked = n;
     }
 }
