@@ -155,6 +155,38 @@ TEST(ReadPlaces, LineEndMarksOfBothVersions) {
     }
 }
 
+// The marker as the reader drives it, on texts of every length from empty to
+// past a batch: its marks equal EndsLine's byte by byte, the last part of a
+// text included, a CR at its very end and a CR LF over the start of that part
+// among them.
+TEST(ReadPlaces, LineMarkerMarksEveryLength) {
+    std::mt19937 random(11);
+    const char kBytes[] = {'\r', '\n', 'a', ' '};
+    for (std::size_t nSize = 0; nSize <= 1100; nSize += nSize < 200 ? 1 : 61) {
+        std::string strText(nSize, 'x');
+        for (char& c : strText) {
+            c = kBytes[random() % 4];
+        }
+        std::vector<std::uint64_t> expected((nSize + 63) / 64, 0);
+        for (std::size_t i = 0; i < nSize; ++i) {
+            const auto nNext = i + 1 == nSize ? 0u : static_cast<unsigned char>(strText[i + 1]);
+            if (EndsLine(static_cast<unsigned char>(strText[i]), nNext)) {
+                expected[i / 64] |= std::uint64_t(1) << (i % 64);
+            }
+        }
+        zrReadLines lines;
+        {
+            zrLineMarker marker(strText, &lines);
+            for (std::size_t nOffset = 0; nOffset < nSize; nOffset += 1 + random() % 300) {
+                marker.MarkTo(nOffset);
+            }
+            marker.MarkAll();
+        }
+        EXPECT_EQ(std::vector<std::uint64_t>(lines.lineEnds.begin(), lines.lineEnds.end()), expected)
+            << nSize << " bytes";
+    }
+}
+
 }  // namespace
 
 namespace {
