@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,63 @@
 using KQ::XmlError;
 
 namespace {
+
+// The bytes of one decoded value: in the decoder's own room while they fit,
+// as the values of a small document all do, and beyond it in room from the
+// heap that is kept for the rest of the read. A value never decodes longer
+// than its text (an entity or a reference is at least as long as what it
+// stands for), so Start's room is all a value takes; Grow is there so that
+// nothing rests on that.
+class DecodedBytes {
+public:
+    DecodedBytes() noexcept : m_pBytes(m_Inside) {}
+    DecodedBytes(const DecodedBytes&) = delete;
+    DecodedBytes& operator=(const DecodedBytes&) = delete;
+    ~DecodedBytes() = default;
+
+    // Empties the bytes and makes room for nBytes.
+    void Start(std::size_t nBytes) {
+        m_nSize = 0;
+        if (nBytes > Room()) {
+            Grow(nBytes);
+        }
+    }
+    std::size_t size() const noexcept { return m_nSize; }
+    char operator[](std::size_t n) const noexcept { return m_pBytes[n]; }
+    void push_back(char c) {
+        if (m_nSize == Room()) {
+            Grow(m_nSize + 1);
+        }
+        m_pBytes[m_nSize++] = c;
+    }
+    void append(const char* p, std::size_t nBytes) {
+        if (nBytes > Room() - m_nSize) {
+            Grow(m_nSize + nBytes);
+        }
+        std::memcpy(m_pBytes + m_nSize, p, nBytes);
+        m_nSize += nBytes;
+    }
+    void append(const char* pFrom, const char* pTo) { append(pFrom, static_cast<std::size_t>(pTo - pFrom)); }
+    std::string_view View() const noexcept { return std::string_view(m_pBytes, m_nSize); }
+
+private:
+    static constexpr std::size_t kInside = 256;
+    std::size_t Room() const noexcept { return m_pOutside != nullptr ? m_nOutsideRoom : kInside; }
+    void Grow(std::size_t nBytes) {
+        const std::size_t nRoom = std::max(nBytes, 2 * Room());
+        std::unique_ptr<char[]> pOutside(new char[nRoom]);
+        std::memcpy(pOutside.get(), m_pBytes, m_nSize);
+        m_pOutside = std::move(pOutside);
+        m_nOutsideRoom = nRoom;
+        m_pBytes = m_pOutside.get();
+    }
+
+    char* m_pBytes;
+    std::size_t m_nSize = 0;
+    std::unique_ptr<char[]> m_pOutside;
+    std::size_t m_nOutsideRoom = 0;
+    char m_Inside[kInside];
+};
 
 // Decodes values as tinyxml2 does when their text is first asked for.
 class ValueDecoder {
@@ -69,9 +127,8 @@ public:
         if (p == end) {
             return std::string_view(begin, static_cast<std::size_t>(end - begin));
         }
-        std::string& strOut = m_strDecoded;
-        strOut.clear();
-        strOut.reserve(static_cast<std::size_t>(end - begin));
+        DecodedBytes& strOut = m_Decoded;
+        strOut.Start(static_cast<std::size_t>(end - begin));
         m_pSemicolonFrom = m_pSemicolon = nullptr;
         m_pDigitsFor = nullptr;
         const char* pRun = begin;
@@ -94,12 +151,13 @@ public:
             p = FindDecodeWork(p, end, pReadable, bEntities);
         }
         strOut.append(pRun, end);
-        return std::string_view(strOut).substr(0, strOut.find('\0'));
+        const std::string_view decoded = strOut.View();
+        return decoded.substr(0, decoded.find('\0'));
     }
 
 private:
     // p is at an '&'; returns where decoding goes on.
-    const char* DecodeAmpersand(const char* p, const char* begin, const char* end, std::string& strOut) {
+    const char* DecodeAmpersand(const char* p, const char* begin, const char* end, DecodedBytes& strOut) {
         if (p + 1 < end && p[1] == '#') {
             if (p + 2 >= end) {
                 // "&#" at the very end: the '&' is dropped, the '#' kept.
@@ -144,7 +202,7 @@ private:
     // 32-bit arithmetic wrap. The ';' and the walk back are found once for
     // all the ampersands in front of one ';', which keeps a value full of
     // unterminated "&#" linear.
-    const char* CharacterReference(const char* p, const char* end, std::string& strOut) {
+    const char* CharacterReference(const char* p, const char* end, DecodedBytes& strOut) {
         const bool bHex = p[2] == 'x';
         const char* pFrom = p + (bHex ? 3 : 2);
         if (pFrom >= end) {
@@ -214,7 +272,7 @@ private:
 
     // tinyxml2's encoding: up to four bytes for any code below 0x200000,
     // surrogates included; nothing at all for a larger one.
-    static void AppendUtf8(unsigned long long nCode, std::string& strOut) {
+    static void AppendUtf8(unsigned long long nCode, DecodedBytes& strOut) {
         if (nCode < 0x80) {
             strOut.push_back(static_cast<char>(nCode));
             return;
@@ -242,7 +300,7 @@ private:
         strOut.append(bytes, static_cast<std::size_t>(nLength));
     }
 
-    std::string m_strDecoded;
+    DecodedBytes m_Decoded;
     const char* m_pSemicolonFrom = nullptr;
     const char* m_pSemicolon = nullptr;
     const char* m_pDigitsFor = nullptr;
