@@ -543,6 +543,11 @@ TEST(ReadOracle, EntitiesAndCharacterReferences) {
     }
     references.push_back(strRun);
     references.push_back(strRun + ";");
+    // Values that decode to about the 256 bytes the decoder holds itself,
+    // and to far more, their last bytes written after an entity.
+    for (const std::size_t nPad : {250, 251, 252, 255, 256, 257, 1000, 5000}) {
+        references.push_back(std::string(nPad, 'v') + "&amp;\r\n&#x10000;&lt;");
+    }
     const std::vector<std::string> forms = {
         "<r>@</r>",
         "<r>x@y</r>",

@@ -49,10 +49,7 @@ namespace {
 
 // The bytes of one decoded value: in the decoder's own room while they fit,
 // as the values of a small document all do, and beyond it in room from the
-// heap that is kept for the rest of the read. A value never decodes longer
-// than its text (an entity or a reference is at least as long as what it
-// stands for), so Start's room is all a value takes; Grow is there so that
-// nothing rests on that.
+// heap that grows geometrically and is kept for the rest of the read.
 class DecodedBytes {
 public:
     DecodedBytes() noexcept : m_pBytes(m_Inside) {}
@@ -60,15 +57,8 @@ public:
     DecodedBytes& operator=(const DecodedBytes&) = delete;
     ~DecodedBytes() = default;
 
-    // Empties the bytes and makes room for nBytes.
-    void Start(std::size_t nBytes) {
-        m_nSize = 0;
-        if (nBytes > Room()) {
-            Grow(nBytes);
-        }
-    }
+    void clear() noexcept { m_nSize = 0; }
     std::size_t size() const noexcept { return m_nSize; }
-    char operator[](std::size_t n) const noexcept { return m_pBytes[n]; }
     void push_back(char c) {
         if (m_nSize == Room()) {
             Grow(m_nSize + 1);
@@ -128,7 +118,7 @@ public:
             return std::string_view(begin, static_cast<std::size_t>(end - begin));
         }
         DecodedBytes& strOut = m_Decoded;
-        strOut.Start(static_cast<std::size_t>(end - begin));
+        strOut.clear();
         m_pSemicolonFrom = m_pSemicolon = nullptr;
         m_pDigitsFor = nullptr;
         const char* pRun = begin;
