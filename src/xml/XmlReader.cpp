@@ -632,8 +632,8 @@ private:
         if (n < 2) {
             return nullptr;
         }
-        if (n > kInlinePairwise) {
-            return FirstRepeatedName();
+        if (n > kPairwise) {
+            return HashedRepeatedName();
         }
         for (std::size_t i = 1; i < n; ++i) {
             for (std::size_t j = 0; j < i; ++j) {
@@ -645,31 +645,20 @@ private:
         return nullptr;
     }
 
-    // Tags of a few attributes have them compared here, inline; names
-    // differ mostly in their length or first byte, which is told before a
-    // call compares the rest.
-    static constexpr std::size_t kInlinePairwise = 3;
+    // Up to this many attributes are compared pairwise. Names differ mostly
+    // in their length or first byte, which is told before a call compares
+    // the rest.
+    static constexpr std::size_t kPairwise = 8;
     static bool SameAttributeName(std::string_view a, std::string_view b) {
         return a.size() == b.size() && a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0;
     }
 
-    // The same for more attributes. Up to eight are compared pairwise; more go into a hash table whose
-    // probes are counted, and names that collide too often (as a text made
-    // for it can make them) are sorted instead, so that no set of names
-    // makes this quadratic.
-    const char* FirstRepeatedName() {
-        constexpr std::size_t kPairwise = 8;
+    // The same for more attributes than kPairwise: they go into a hash
+    // table whose probes are counted, and names that collide too often (as a
+    // text made for it can make them) are sorted instead, so that no set of
+    // names makes this quadratic.
+    const char* HashedRepeatedName() {
         const std::size_t n = m_Attributes.size();
-        if (n <= kPairwise) {
-            for (std::size_t i = 1; i < n; ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (m_Attributes[i].name == m_Attributes[j].name) {
-                        return m_Attributes[i].name.data();
-                    }
-                }
-            }
-            return nullptr;
-        }
         std::size_t nSlots = 16;
         while (nSlots < 2 * n) {
             nSlots *= 2;
