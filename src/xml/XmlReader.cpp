@@ -593,10 +593,6 @@ private:
                 if (pClose == nullptr) {
                     return RefuseAttributes(XmlError::MalformedAttribute, p);
                 }
-                if (m_Attributes.size() == m_Attributes.capacity()) {
-                    // Room for the attributes of most tags at once.
-                    m_Attributes.reserve(std::max<std::size_t>(8, 2 * m_Attributes.size()));
-                }
                 m_Attributes.push_back({name, p + 1, pClose, pWork});
                 p = pClose + 1;
             } else if (*p == '>') {
