@@ -126,6 +126,12 @@ const Refusal kRefusals[] = {
      "line 1, column 10: " + kTag + "; the tag starts on line 1"},
     {"tag cut off", "<r a='1'", XmlError::MalformedTag, 1, 9, 8, 1,
      "line 1, column 9: " + kTag + "; the tag starts on line 1"},
+    // Names that run to the text's last byte, where the name loop needs its
+    // bound.
+    {"tag cut off in its name", "<r>\n<abc", XmlError::MalformedTag, 2, 5, 8, 2,
+     "line 2, column 5: " + kTag + "; the tag starts on line 2"},
+    {"end tag cut off in its name", "<r></r", XmlError::MalformedTag, 1, 7, 6, 1,
+     "line 1, column 7: " + kTag + "; the tag starts on line 1"},
     {"declaration inside", "<r><?pi?></r>", XmlError::MisplacedDeclaration, 1, 4, 3, 0,
      "line 1, column 4: " + kAtTheTop},
     {"declaration after a comment", "<!-- c --><?xml?><r/>", XmlError::MisplacedDeclaration, 1, 11, 10, 0,

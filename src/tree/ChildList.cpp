@@ -72,15 +72,6 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
     pool.Release(pBlock, sizeof(Block) + pBlock->nCapacity * kEntryBytes);
 }
 
-zrChildList::Block* zrChildList::NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity) {
-    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nCapacity * kEntryBytes));
-    pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
-    pBlock->nCapacity = static_cast<std::uint32_t>(nCapacity);
-    pBlock->nHoles = 0;
-    pBlock->nDescents = 0;
-    return pBlock;
-}
-
 // A full block is replaced by one half as large again, and at least four
 // slots, so that a list filled by appends costs amortised constant time per
 // child; the first block has kFirstSlots.
@@ -297,23 +288,7 @@ zrXmlElement& zrChildList::Attach(zrPool& pool, std::size_t nSlot, zrOwnedElemen
     return attached;
 }
 
-// Slot n of such a list holds the child with position index n + 1, and the
-// new child is the first to need more room.
-zrXmlElement& zrChildList::AttachRead(zrPool& pool, zrXmlElement& parent, std::uint64_t nPlace) {
-    assert(m_pBlock == nullptr || (m_pBlock->nHoles == 0 && m_pBlock->nDescents == 0));
-    if (m_pBlock == nullptr) {
-        m_pBlock = NewBlock(pool, 0, kFirstSlots);
-    } else if (m_pBlock->nSlots == m_pBlock->nCapacity) {
-        MakeRoom(pool, 1);
-    }
-    const std::uint32_t nSlot = m_pBlock->nSlots;
-    auto* pChild =
-        ::new (pool.AllocateLiveElementBlock(sizeof(zrXmlElement))) zrXmlElement(pool, parent, nSlot, nPlace);
-    Entries()[nSlot] = pChild;
-    m_pBlock->nSlots = nSlot + 1;
-    CheckRules(*this, pool, false);
-    return *pChild;
-}
+void zrChildList::CheckReadRules(const zrPool& pool) const noexcept { CheckRules(*this, pool, false); }
 
 // An empty list takes over a staged block that was only appended to, at the
 // same depth: its children already have the indices and slots that

@@ -125,7 +125,8 @@ public:
     // For the reader, which only appends to the lists it makes, so that they
     // have no holes and no descents: a fresh child at the end, made in the
     // parent's pool with its place (zrPlaceWord) and indices as Attach gives
-    // them. If it throws, the list is as it was.
+    // them. If it throws, the list is as it was. Inline, with the element
+    // (zrXmlElement.h).
     zrXmlElement& AttachRead(zrPool& pool, zrXmlElement& parent, std::uint64_t nPlace);
     // Destroys the child at nSlot with its subtree.
     void RemoveAt(zrPool& pool, std::size_t nSlot) noexcept;
@@ -193,7 +194,14 @@ private:
     static constexpr std::size_t kFirstSlots = 1;
     // A block of nCapacity slots, the first nSlots of them to be filled by
     // the caller, with no holes and no descents.
-    static Block* NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity);
+    static Block* NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity) {
+        auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nCapacity * kEntryBytes));
+        pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
+        pBlock->nCapacity = static_cast<std::uint32_t>(nCapacity);
+        pBlock->nHoles = 0;
+        pBlock->nDescents = 0;
+        return pBlock;
+    }
     std::size_t Slots() const { return m_pBlock != nullptr ? m_pBlock->nSlots : 0; }
     Entry* Entries() const { return m_pBlock != nullptr ? reinterpret_cast<Entry*>(m_pBlock + 1) : nullptr; }
     bool TakesOver(const zrChildList& staged, const zrXmlElement& parent) const;
@@ -202,6 +210,8 @@ private:
     int Position(std::size_t nSlot) const;
     bool IsDescent(std::size_t nSlot) const;
     void MakeRoom(zrPool& pool, std::size_t nMore);
+    // With the debug checks, the rules after AttachRead.
+    void CheckReadRules(const zrPool& pool) const noexcept;
     Insertion PrepareInsertion(zrPool& pool, std::size_t nSlot, int nPosition);
     void NoteInsertion(const zrPool& pool, std::size_t nSlot, Insertion insertion) noexcept;
     void DropTrailingHoles(const zrPool& pool) noexcept;

@@ -11,14 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZR_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZR_ASAN 1
-#endif
-#endif
-
 #if defined(ZR_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -105,9 +97,7 @@ zrPool::~zrPool() {
     }
 }
 
-// The first nBytes of the block become the memory checkers' allocated block;
-// the rest of its class stays out of bounds.
-void zrPool::Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
+void zrPool::AnnounceToCheckers(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
 #if defined(ZR_ASAN)
     ASAN_POISON_MEMORY_REGION(pBlock, nClassBytes);
     ASAN_UNPOISON_MEMORY_REGION(pBlock, nBytes);
@@ -228,7 +218,7 @@ void* zrPool::Carve(std::size_t nBytes) {
     return pBlock;
 }
 
-void* zrPool::Allocate(std::size_t nBytes) {
+void* zrPool::AllocateOther(std::size_t nBytes) {
     if (nBytes > kLargestPooled) {
         if (nBytes > SIZE_MAX - sizeof(HeapLinks)) {
             throw std::bad_alloc();
@@ -249,10 +239,6 @@ void* zrPool::Allocate(std::size_t nBytes) {
     void* pBlock = nullptr;
     if (HasFree(nClass)) {
         pBlock = PopFree(nClass);
-    } else if (static_cast<std::size_t>(m_pCarveEnd - m_pCarve) >= nClassBytes) {
-        // Most blocks are carved from the current chunk: without a call.
-        pBlock = m_pCarve;
-        m_pCarve += nClassBytes;
     } else {
         pBlock = Carve(nClassBytes);
     }
@@ -350,20 +336,9 @@ void* zrPool::AllocateElementBlock(std::size_t nBytes) {
     return pBlock;
 }
 
-void* zrPool::AllocateLiveElementBlock(std::size_t nBytes) {
-    if (m_pFreeElements != nullptr || m_pElementCarve == m_pElementCarveEnd) {
-        void* pBlock = AllocateElementBlock(nBytes);
-        NoteElement(static_cast<const zrXmlElement*>(pBlock), true);
-        return pBlock;
-    }
-    assert(nBytes == m_nElementBytes);
-    void* pBlock = m_pElementCarve;
-    m_pElementCarve += m_nElementBytes;
-    m_pCarveLive[m_nCarveBlock / kBitsPerWord] |= std::uint64_t{1} << (m_nCarveBlock % kBitsPerWord);
-    ++m_nCarveBlock;
-    Announce(pBlock, m_nElementBytes, m_nElementBytes);
-    ++m_nLiveBlocks;
-    ++m_nLiveElements;
+void* zrPool::AllocateLiveElementBlockOther(std::size_t nBytes) {
+    void* pBlock = AllocateElementBlock(nBytes);
+    NoteElement(static_cast<const zrXmlElement*>(pBlock), true);
     return pBlock;
 }
 

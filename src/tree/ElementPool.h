@@ -11,12 +11,26 @@
 #define ZR_ELEMENT_POOL_H
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "tree/InlineList.h"
+
+// Whether the pool describes its blocks to a memory checker: AddressSanitizer
+// or, when built for it, valgrind's memcheck.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_ASAN 1
+#endif
+#endif
+#if defined(ZR_ASAN) || defined(KQ_XMLPARSER_VALGRIND)
+#define ZR_POOL_CHECKED 1
+#endif
 
 // Makes room for nMore more entries of a std::vector or a zrInlineList,
 // growing geometrically so that a list filled by repeated appends costs
@@ -43,7 +57,22 @@ public:
     // A block of nBytes (more than 0), aligned for any type of the tree;
     // one larger than 512 bytes comes from the heap. The memory checkers
     // see exactly nBytes handed out.
-    void* Allocate(std::size_t nBytes);
+    // A block carved from the current chunk, the most common case, is
+    // handed out inline, without a call.
+    void* Allocate(std::size_t nBytes) {
+        if (nBytes <= kLargestPooled) {
+            const std::size_t nClassBytes = ClassBytes(nBytes);
+            if (!HasFree(ClassOf(nBytes)) &&
+                static_cast<std::size_t>(m_pCarveEnd - m_pCarve) >= nClassBytes) {
+                void* pBlock = m_pCarve;
+                m_pCarve += nClassBytes;
+                Announce(pBlock, nBytes, nClassBytes);
+                ++m_nLiveBlocks;
+                return pBlock;
+            }
+        }
+        return AllocateOther(nBytes);
+    }
     void Release(void* pBlock, std::size_t nBytes) noexcept;
     // Whether a block of nBytes comes from the pool's chunks, and the bytes
     // such a block then has: its size class.
@@ -64,7 +93,21 @@ public:
     // A block for an element that is constructed in it at once and can't
     // fail: it is noted as live already. A block carved from the current
     // chunk needs no lookup of its chunk.
-    void* AllocateLiveElementBlock(std::size_t nBytes);
+    void* AllocateLiveElementBlock(std::size_t nBytes) {
+        if (m_pFreeElements != nullptr || m_pElementCarve == m_pElementCarveEnd) {
+            return AllocateLiveElementBlockOther(nBytes);
+        }
+        assert(nBytes == m_nElementBytes);
+        void* pBlock = m_pElementCarve;
+        m_pElementCarve += m_nElementBytes;
+        m_pCarveLive[m_nCarveBlock / kBitsPerWord] |= std::uint64_t{1} << (m_nCarveBlock % kBitsPerWord);
+        ++m_nCarveBlock;
+        Announce(pBlock, m_nElementBytes, m_nElementBytes);
+        ++m_nLiveBlocks;
+        ++m_nLiveElements;
+        static_cast<void>(nBytes);
+        return pBlock;
+    }
     // Whether p is the address of a live element of this pool. Only the
     // pool's own records are read, never p itself.
     bool HoldsElement(const void* p) const noexcept;
@@ -132,7 +175,21 @@ private:
     bool HasFree(std::size_t nClass) const noexcept { return (m_nFreeClasses >> nClass & 1) != 0; }
     void* PopFree(std::size_t nClass) noexcept;
     void PushFree(std::size_t nClass, void* pBlock) noexcept;
-    void Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
+    // Allocate and AllocateLiveElementBlock where a block is not carved
+    // from the current chunk, and every block too large for the chunks.
+    void* AllocateOther(std::size_t nBytes);
+    void* AllocateLiveElementBlockOther(std::size_t nBytes);
+    // The first nBytes of a block handed out become the memory checkers'
+    // allocated block; the rest of its class stays out of bounds.
+    void Announce(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept {
+#if defined(ZR_POOL_CHECKED)
+        AnnounceToCheckers(pBlock, nBytes, nClassBytes);
+#endif
+        static_cast<void>(pBlock);
+        static_cast<void>(nBytes);
+        static_cast<void>(nClassBytes);
+    }
+    void AnnounceToCheckers(void* pBlock, std::size_t nBytes, std::size_t nClassBytes) const noexcept;
     // The links of a block from the heap, in front of it.
     struct HeapLinks {
         HeapLinks* pPrevious;

@@ -44,9 +44,16 @@ public:
     // The index of the first record of that name; npos when there is none.
     std::size_t Find(const std::string& strName) const;
 
-    // Makes room so that appending nMore records can't fail.
+    // Makes room so that appending nMore records can't fail. An empty list,
+    // as each element the reader makes has, takes a block of the first
+    // steps, whose capacity is its step plus one, inline.
     void Reserve(zrPool& pool, std::size_t nMore) {
-        if (nMore > 0) {
+        if (m_pBlock == nullptr && nMore > 0 && nMore <= kFirstSteps) {
+            auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nMore * sizeof(zrAttributeRecord)));
+            pBlock->nSize = 0;
+            pBlock->nFrontAndStep = static_cast<std::uint32_t>(nMore - 1);
+            m_pBlock = pBlock;
+        } else if (nMore > 0) {
             MakeRoom(pool, nMore);
         }
     }
@@ -92,6 +99,7 @@ private:
         std::uint32_t nFrontAndStep;  // where the first record stands, times 256, plus the step
     };
     static constexpr std::uint32_t kMostFront = (1u << 24) - 1;
+    static constexpr std::size_t kFirstSteps = 4;  // the steps of capacities 1 to 4
     static std::size_t Capacity(std::uint32_t nStep);
     static std::uint32_t StepFor(std::size_t nCapacity);
     static std::size_t BlockBytes(std::uint32_t nStep) {

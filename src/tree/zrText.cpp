@@ -40,26 +40,6 @@ void zrText::Assign(zrPool& pool, std::string_view text, bool bMayHoldZero) {
     m_nWord = nWord;
 }
 
-std::uintptr_t zrText::NewBlock(zrPool& pool, std::string_view text, std::uintptr_t nZero) {
-    const std::size_t nLength = text.size();
-    const std::size_t nBytes = BlockBytes(nLength);
-    const bool bHeap = !zrPool::Pooled(nBytes);
-    auto* pNew = static_cast<Block*>(pool.Allocate(nBytes));
-    pNew->nLength = nLength;
-    pNew->nRoom = bHeap ? nLength : zrPool::ClassBytes(nBytes) - sizeof(Block);
-    auto* pBytes = reinterpret_cast<char*>(pNew + 1);
-    static_assert(kMostInline == 7, "a text in a block has eight bytes or more");
-    if (nLength <= 16) {
-        // Most such texts are short: two overlapping fixed-size copies of
-        // eight bytes instead of a call.
-        std::memcpy(pBytes, text.data(), 8);
-        std::memcpy(pBytes + nLength - 8, text.data() + nLength - 8, 8);
-    } else {
-        std::memcpy(pBytes, text.data(), nLength);
-    }
-    return reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
-}
-
 // Once the document is going, the pool's chunks take its blocks with them:
 // only a block from the heap is given back, and no other block is read.
 void zrText::Release(zrPool& pool) noexcept {

@@ -84,8 +84,27 @@ private:
 
     static std::size_t BlockBytes(std::size_t nLength) { return sizeof(Block) + nLength; }
     static std::uintptr_t Packed(const char* p, std::size_t n) noexcept;
-    // The word of a copy of text, longer than kMostInline, in a new block.
-    static std::uintptr_t NewBlock(zrPool& pool, std::string_view text, std::uintptr_t nZero);
+    // The word of a copy of text, longer than kMostInline, in a new block;
+    // inline, as the reader makes most of its longer texts here.
+    static std::uintptr_t NewBlock(zrPool& pool, std::string_view text, std::uintptr_t nZero) {
+        const std::size_t nLength = text.size();
+        const std::size_t nBytes = BlockBytes(nLength);
+        const bool bHeap = !zrPool::Pooled(nBytes);
+        auto* pNew = static_cast<Block*>(pool.Allocate(nBytes));
+        pNew->nLength = nLength;
+        pNew->nRoom = bHeap ? nLength : zrPool::ClassBytes(nBytes) - sizeof(Block);
+        auto* pBytes = reinterpret_cast<char*>(pNew + 1);
+        static_assert(kMostInline == 7, "a text in a block has eight bytes or more");
+        if (nLength <= 16) {
+            // Most such texts are short: two overlapping fixed-size copies of
+            // eight bytes instead of a call.
+            std::memcpy(pBytes, text.data(), 8);
+            std::memcpy(pBytes + nLength - 8, text.data() + nLength - 8, 8);
+        } else {
+            std::memcpy(pBytes, text.data(), nLength);
+        }
+        return reinterpret_cast<std::uintptr_t>(pNew) | nZero | (bHeap ? kHeap : 0);
+    }
     Block* Pooled() const noexcept {
         // The word is the block's address with tags, so the cast gives back
         // the pointer it was made from.

@@ -3,8 +3,10 @@
 #ifndef ZR_XML_ELEMENT_H
 #define ZR_XML_ELEMENT_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -207,5 +209,25 @@ private:
     zrPool* m_pPool = nullptr;
     std::uint64_t m_nReadPlace = 0;
 };
+
+// Slot n of such a list holds the child with position index n + 1, and the
+// new child is the first to need more room.
+inline zrXmlElement& zrChildList::AttachRead(zrPool& pool, zrXmlElement& parent, std::uint64_t nPlace) {
+    assert(m_pBlock == nullptr || (m_pBlock->nHoles == 0 && m_pBlock->nDescents == 0));
+    if (m_pBlock == nullptr) {
+        m_pBlock = NewBlock(pool, 0, kFirstSlots);
+    } else if (m_pBlock->nSlots == m_pBlock->nCapacity) {
+        MakeRoom(pool, 1);
+    }
+    const std::uint32_t nSlot = m_pBlock->nSlots;
+    auto* pChild =
+        ::new (pool.AllocateLiveElementBlock(sizeof(zrXmlElement))) zrXmlElement(pool, parent, nSlot, nPlace);
+    Entries()[nSlot] = pChild;
+    m_pBlock->nSlots = nSlot + 1;
+#if defined(KQ_XMLPARSER_DEBUG_CHECKS)
+    CheckReadRules(pool);
+#endif
+    return *pChild;
+}
 
 #endif

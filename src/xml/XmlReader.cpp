@@ -310,7 +310,8 @@ public:
           m_nPlaceBase(nPlaceBase),
           m_Original(text, encoding),
           m_bConverted(encoding != zrTextEncoding::Utf8),
-          m_LineMarker(text, pLines) {
+          m_LineMarker(text, pLines),
+          m_pNameBound(NameBound(m_pBegin, m_pEnd)) {
         m_Staged.StageFor(target);
     }
 
@@ -547,11 +548,30 @@ private:
         return pClose + 1;
     }
 
+    // Before m_pNameBound a byte that ends a name is sure to follow, so
+    // most names are read without a bounds check per byte.
     const char* ReadName(const char* p) const {
+        if (p < m_pNameBound) {
+            while (Is(*p, kNameChar)) {
+                ++p;
+            }
+            return p;
+        }
         while (p < m_pEnd && Is(*p, kNameChar)) {
             ++p;
         }
         return p;
+    }
+
+    // One past the text's last byte that is not a name character; m_pBegin
+    // when there is none. A text ends in a '>' or a line end, so this is
+    // found in a step or two; a text made of name characters only is walked
+    // once.
+    static const char* NameBound(const char* pBegin, const char* pEnd) {
+        while (pEnd != pBegin && Is(pEnd[-1], kNameChar)) {
+            --pEnd;
+        }
+        return pEnd;
     }
 
     // A start tag, an end tag or an empty-element tag at p.
@@ -621,10 +641,6 @@ private:
                 if (pClose == nullptr) {
                     return RefuseAttributes(XmlError::MalformedAttribute, p);
                 }
-                if (m_Attributes.size() == m_Attributes.capacity()) {
-                    // Room for the attributes of most tags at once.
-                    m_Attributes.reserve(std::max<std::size_t>(8, 2 * m_Attributes.size()));
-                }
                 m_Attributes.push_back({name, p + 1, pClose, pWork});
                 p = pClose + 1;
             } else if (*p == '>') {
@@ -655,25 +671,38 @@ private:
 
     // The first attribute of the tag whose name an earlier one already has,
     // or null; most tags have one attribute or none.
-    const char* RepeatedName() { return m_Attributes.size() < 2 ? nullptr : FirstRepeatedName(); }
-
-    // The same for two attributes or more. A few are compared pairwise; more go into a hash table whose
-    // probes are counted, and names that collide too often (as a text made
-    // for it can make them) are sorted instead, so that no set of names
-    // makes this quadratic.
-    const char* FirstRepeatedName() {
-        constexpr std::size_t kPairwise = 8;
+    const char* RepeatedName() {
         const std::size_t n = m_Attributes.size();
-        if (n <= kPairwise) {
-            for (std::size_t i = 1; i < n; ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (m_Attributes[i].name == m_Attributes[j].name) {
-                        return m_Attributes[i].name.data();
-                    }
-                }
-            }
+        if (n < 2) {
             return nullptr;
         }
+        if (n > kPairwise) {
+            return HashedRepeatedName();
+        }
+        for (std::size_t i = 1; i < n; ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (SameAttributeName(m_Attributes[i].name, m_Attributes[j].name)) {
+                    return m_Attributes[i].name.data();
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Up to this many attributes are compared pairwise. Names differ mostly
+    // in their length or first byte, which is told before a call compares
+    // the rest.
+    static constexpr std::size_t kPairwise = 8;
+    static bool SameAttributeName(std::string_view a, std::string_view b) {
+        return a.size() == b.size() && a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
+
+    // The same for more attributes than kPairwise: they go into a hash
+    // table whose probes are counted, and names that collide too often (as a
+    // text made for it can make them) are sorted instead, so that no set of
+    // names makes this quadratic.
+    const char* HashedRepeatedName() {
+        const std::size_t n = m_Attributes.size();
         std::size_t nSlots = 16;
         while (nSlots < 2 * n) {
             nSlots *= 2;
@@ -811,6 +840,7 @@ private:
     zrOriginalOffsets m_Original;
     const bool m_bConverted;
     zrLineMarker m_LineMarker;
+    const char* const m_pNameBound;
     zrXmlElement m_Staged;
     std::array<Open, kMaxReadDepth> m_Open;
     std::size_t m_nDepth = 0;
