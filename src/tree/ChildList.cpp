@@ -73,7 +73,7 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
 }
 
 zrChildList::Block* zrChildList::NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity) {
-    auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nCapacity * kEntryBytes));
+    auto* pBlock = static_cast<Block*>(pool.AllocateListBlock(sizeof(Block) + nCapacity * kEntryBytes));
     pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
     pBlock->nCapacity = static_cast<std::uint32_t>(nCapacity);
     pBlock->nHoles = 0;
