@@ -142,7 +142,7 @@ TEST(PrinterOracle, HeavyTreesOfManyElementsIntoNewStrings) {
         doc.InsertEndChild(mirror);
         for (std::size_t i = 0; i < c.nChildren; ++i) {
             const std::string value = i == c.nChildren / 2 && c.nLongValue != 0 ? std::string(c.nLongValue, 'v') + "&<"
-                                                                                 : std::to_string(i % 1000) + "&";
+                                                                                : std::to_string(i % 1000) + "&";
             root->AddChildElement("e")->SetElementValue(value);
             mirror->InsertEndChild(doc.NewElement("e"))->ToElement()->InsertFirstChild(doc.NewText(value.c_str()));
         }

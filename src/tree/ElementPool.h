@@ -49,9 +49,7 @@ public:
     // see exactly nBytes handed out.
     void* Allocate(std::size_t nBytes);
     // The same, for the block of a child list.
-    void* AllocateListBlock(std::size_t nBytes) {
-        return m_bListsApart ? AllocateApart(nBytes) : Allocate(nBytes);
-    }
+    void* AllocateListBlock(std::size_t nBytes) { return m_bListsApart ? AllocateApart(nBytes) : Allocate(nBytes); }
     void Release(void* pBlock, std::size_t nBytes) noexcept;
     // Whether a block of nBytes comes from the pool's chunks, and the bytes
     // such a block then has: its size class.
