@@ -81,6 +81,8 @@ TEST(Pool, ListBlocksOfALargeDocumentLieTogether) {
     expectTogether(0);
     if (AllocationCanFail()) {
         void* pLastBlock = blocks.back();
+        // Room for a whole chunk of list blocks, so that only the pool fails.
+        lists.reserve(lists.size() + 64 * 1024 / kBlock);
         bool bThrew = false;
         {
             FailingAllocation failing;
