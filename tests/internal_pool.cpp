@@ -57,6 +57,62 @@ TEST(Pool, ReleasedBlocksAreHandedOutAgain) {
     EXPECT_EQ(pool.LiveBlocks(), 0u);
 }
 
+// Once a document has outgrown the pool's first chunks, the blocks of child
+// lists lie one after another, whatever is allocated between them. When the
+// list chunk can't be had, the throw leaves both kinds of carving as they
+// were: the other blocks go on where they stood, the lists in a new chunk.
+TEST(Pool, ListBlocksOfALargeDocumentLieTogether) {
+    constexpr std::size_t kBlock = 64;
+    zrPool pool;
+    std::vector<void*> blocks;
+    for (std::size_t nBytes = 0; nBytes < 256 * 1024; nBytes += kBlock) {
+        blocks.push_back(pool.Allocate(kBlock));
+    }
+    std::vector<void*> lists;
+    const auto expectTogether = [&lists](std::size_t nFrom) {
+        for (std::size_t i = nFrom + 1; i < lists.size(); ++i) {
+            EXPECT_EQ(static_cast<unsigned char*>(lists[i - 1]) + kBlock, lists[i]) << "list block " << i;
+        }
+    };
+    for (int i = 0; i < 100; ++i) {
+        lists.push_back(pool.AllocateListBlock(kBlock));
+        blocks.push_back(pool.Allocate(kBlock));
+    }
+    expectTogether(0);
+    if (AllocationCanFail()) {
+        void* pLastBlock = blocks.back();
+        // Room for a whole chunk of list blocks, so that only the pool fails.
+        lists.reserve(lists.size() + 64 * 1024 / kBlock);
+        bool bThrew = false;
+        {
+            FailingAllocation failing;
+            try {
+                for (;;) {
+                    lists.push_back(pool.AllocateListBlock(kBlock));
+                }
+            } catch (const std::bad_alloc&) {
+                bThrew = true;
+            }
+        }
+        EXPECT_TRUE(bThrew);
+        const std::size_t nAfter = lists.size();
+        for (int i = 0; i < 100; ++i) {
+            lists.push_back(pool.AllocateListBlock(kBlock));
+            blocks.push_back(pool.Allocate(kBlock));
+        }
+        expectTogether(nAfter);
+        EXPECT_EQ(static_cast<unsigned char*>(pLastBlock) + kBlock, blocks[blocks.size() - 100]);
+    }
+    EXPECT_EQ(pool.LiveBlocks(), blocks.size() + lists.size());
+    for (void* p : blocks) {
+        pool.Release(p, kBlock);
+    }
+    for (void* p : lists) {
+        pool.Release(p, kBlock);
+    }
+    EXPECT_EQ(pool.LiveBlocks(), 0u);
+}
+
 // Every address a host could pass for an element: only the live elements of
 // the document's own tree are held; the root, a removed child, another
 // document's element, an address inside an element and addresses that are no

@@ -122,6 +122,42 @@ TEST(PrinterOracle, HostStringsWithMuchRoom) {
     }
 }
 
+// GetXml by value counts a tree of many elements (from 2^19) before it makes
+// the string, and takes the counted size at once for a text of 32 MiB or
+// more. Flat trees just below and at that many elements, with short values,
+// and at that many with one value long enough to reach 32 MiB, each print
+// tinyxml2's bytes; only the long text is reserved exactly.
+TEST(PrinterOracle, HeavyTreesOfManyElementsIntoNewStrings) {
+    constexpr std::size_t kCounted = std::size_t{1} << 19;
+    struct Case {
+        std::size_t nChildren;
+        std::size_t nLongValue;
+    };
+    for (const Case& c : {Case{kCounted - 2, 0}, Case{kCounted, 0}, Case{kCounted, std::size_t{32} << 20}}) {
+        SCOPED_TRACE("children " + std::to_string(c.nChildren) + ", long value " + std::to_string(c.nLongValue));
+        KQ_GXMLParser parser;
+        tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+        KQ::iXmlElement* root = parser.GetCreateRootElement("r");
+        tinyxml2::XMLElement* mirror = doc.NewElement("r");
+        doc.InsertEndChild(mirror);
+        for (std::size_t i = 0; i < c.nChildren; ++i) {
+            const std::string value = i == c.nChildren / 2 && c.nLongValue != 0 ? std::string(c.nLongValue, 'v') + "&<"
+                                                                                : std::to_string(i % 1000) + "&";
+            root->AddChildElement("e")->SetElementValue(value);
+            mirror->InsertEndChild(doc.NewElement("e"))->ToElement()->InsertFirstChild(doc.NewText(value.c_str()));
+        }
+        tinyxml2::XMLPrinter printer(nullptr, false);
+        doc.Accept(&printer);
+        const std::string expected = printer.CStr();
+
+        const std::string text = parser.GetXml();
+        ASSERT_EQ(text, expected);
+        if (c.nLongValue != 0) {
+            EXPECT_EQ(text.capacity(), text.size());
+        }
+    }
+}
+
 // The printer looks for bytes to escape a step of many bytes at a time, with
 // the last bytes of a text in a step of their own: one byte to escape, or two,
 // at every place of texts of every length up to a few steps, in a value and

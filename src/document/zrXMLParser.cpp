@@ -50,11 +50,7 @@ int zrXMLParser::Read(std::string_view text, std::string_view path) {
 
 int zrXMLParser::GetXml(std::string& strXml) { return m_RootElement.GetElementDoc(strXml); }
 
-std::string zrXMLParser::GetXml() {
-    std::string strXml;
-    m_RootElement.GetElementDoc(strXml);
-    return strXml;
-}
+std::string zrXMLParser::GetXml() { return m_RootElement.PrintedText(m_Pool.LiveElements()); }
 
 std::uint64_t zrXMLParser::PlaceOf(const KQ::iXmlElement* pElement) const noexcept {
     // Only the pool's records are read to tell whether pElement is one of its

@@ -74,7 +74,11 @@ void zrChildList::FreeBlock(zrPool& pool, Block* pBlock) noexcept {
 
 // A full block is replaced by one half as large again, and at least four
 // slots, so that a list filled by appends costs amortised constant time per
-// child; the first block has kFirstSlots.
+// child; the first block has kFirstSlots. A block too large for the pool's
+// chunks comes from the heap, in pages not yet touched once it is large, so
+// from there a block doubles: a list of n children then copies about n
+// entries and touches about 2n of fresh memory on its way, instead of 2n and
+// 3n, at the cost of up to half its last block unused instead of a third.
 void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     const std::size_t nSlots = Slots();
     const std::size_t nCapacity = m_pBlock != nullptr ? m_pBlock->nCapacity : 0;
@@ -84,7 +88,10 @@ void zrChildList::MakeRoom(zrPool& pool, std::size_t nMore) {
     if (nMore > kMostSlots - nSlots) {
         throw std::bad_alloc();
     }
-    const std::size_t nGrown = nCapacity == 0 ? kFirstSlots : std::max<std::size_t>(4, nCapacity + nCapacity / 2);
+    const bool bFromHeap = !zrPool::Pooled(sizeof(Block) + nCapacity * kEntryBytes);
+    const std::size_t nGrown = nCapacity == 0 ? kFirstSlots
+                               : bFromHeap    ? 2 * nCapacity
+                                              : std::max<std::size_t>(4, nCapacity + nCapacity / 2);
     const std::size_t nWanted = std::min(kMostSlots, std::max(nSlots + nMore, nGrown));
     Block* pBlock = NewBlock(pool, nSlots, nWanted);
     if (m_pBlock != nullptr) {

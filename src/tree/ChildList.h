@@ -195,7 +195,7 @@ private:
     // A block of nCapacity slots, the first nSlots of them to be filled by
     // the caller, with no holes and no descents.
     static Block* NewBlock(zrPool& pool, std::size_t nSlots, std::size_t nCapacity) {
-        auto* pBlock = static_cast<Block*>(pool.Allocate(sizeof(Block) + nCapacity * kEntryBytes));
+        auto* pBlock = static_cast<Block*>(pool.AllocateListBlock(sizeof(Block) + nCapacity * kEntryBytes));
         pBlock->nSlots = static_cast<std::uint32_t>(nSlots);
         pBlock->nCapacity = static_cast<std::uint32_t>(nCapacity);
         pBlock->nHoles = 0;

@@ -212,6 +212,10 @@ void* zrPool::Carve(std::size_t nBytes) {
         m_pCarveEnd = pChunk + nChunkBytes;
         Fence(pChunk, nChunkBytes);
         m_nNextChunkBytes = std::min(2 * m_nNextChunkBytes, kLargestChunkBytes);
+        // Until the chunks have grown to their largest, and when each block
+        // has a chunk of its own, the lists share the other blocks' chunks: a
+        // small document takes no chunk for its lists alone.
+        m_bListsApart = m_nNextChunkBytes == kLargestChunkBytes && !m_bChunkPerBlock;
     }
     void* pBlock = m_pCarve;
     m_pCarve += nBytes;
@@ -245,6 +249,25 @@ void* zrPool::AllocateOther(std::size_t nBytes) {
     Announce(pBlock, nBytes, nClassBytes);
     ++m_nLiveBlocks;
     return pBlock;
+}
+
+// Allocate carves from the list chunk while the two pairs of carving
+// pointers are swapped for the call, so that the lists' chunks come, are
+// fenced and hand their rest to the free lists just as the others do.
+void* zrPool::AllocateApart(std::size_t nBytes) {
+    struct Swapped {
+        zrPool& pool;
+        explicit Swapped(zrPool& owner) : pool(owner) { Swap(); }
+        ~Swapped() { Swap(); }
+        Swapped(const Swapped&) = delete;
+        Swapped& operator=(const Swapped&) = delete;
+        void Swap() const noexcept {
+            std::swap(pool.m_pCarve, pool.m_pListCarve);
+            std::swap(pool.m_pCarveEnd, pool.m_pListCarveEnd);
+        }
+    };
+    const Swapped swapped(*this);
+    return Allocate(nBytes);
 }
 
 void zrPool::Release(void* pBlock, std::size_t nBytes) noexcept {
@@ -303,6 +326,7 @@ void zrPool::AddElementChunk() {
 
 void zrPool::GiveEachBlockAChunk() noexcept {
     m_bChunkPerBlock = true;
+    m_bListsApart = false;
     m_pCarve = m_pCarveEnd;
     m_pElementCarve = m_pElementCarveEnd;
 }

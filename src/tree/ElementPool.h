@@ -5,8 +5,12 @@
 // the pool itself, so that a small document takes no chunk from the heap. A
 // released block goes on a free list of its size and is handed out again. A
 // block too large for the chunks comes from the heap and is kept on a list of
-// its own, so that the pool can give it back too. Nothing is shared between
-// pools.
+// its own, so that the pool can give it back too. Once a document outgrows the
+// chunk inside, the blocks of child lists are carved from chunks of their
+// own: the lists of elements made one after another then lie one after
+// another, and a walk from element to element reads them as one stream
+// instead of a line here and there between texts and attributes. Nothing is
+// shared between pools.
 #ifndef ZR_ELEMENT_POOL_H
 #define ZR_ELEMENT_POOL_H
 
@@ -73,6 +77,8 @@ public:
         }
         return AllocateOther(nBytes);
     }
+    // The same, for the block of a child list.
+    void* AllocateListBlock(std::size_t nBytes) { return m_bListsApart ? AllocateApart(nBytes) : Allocate(nBytes); }
     void Release(void* pBlock, std::size_t nBytes) noexcept;
     // Whether a block of nBytes comes from the pool's chunks, and the bytes
     // such a block then has: its size class.
@@ -167,6 +173,7 @@ private:
 
     static std::size_t ClassOf(std::size_t nBytes) { return (nBytes + kGranule - 1) / kGranule - 1; }
     void* Carve(std::size_t nBytes);
+    void* AllocateApart(std::size_t nBytes);
     void AddElementChunk();
     const ElementChunk* ChunkOf(const void* p) const noexcept;
     static void* Pop(void*& pHead, std::size_t nBytes) noexcept;
@@ -219,6 +226,11 @@ private:
     std::uint64_t m_nFreeClasses = 0;
     unsigned char* m_pCarve = nullptr;
     unsigned char* m_pCarveEnd = nullptr;
+    // What is left of the chunk the child lists' blocks are carved from, and
+    // whether they are carved from it yet.
+    unsigned char* m_pListCarve = nullptr;
+    unsigned char* m_pListCarveEnd = nullptr;
+    bool m_bListsApart = false;
     std::vector<void*> m_Chunks;  // every chunk from the heap, for the release
     std::size_t m_nNextChunkBytes;
 

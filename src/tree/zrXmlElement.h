@@ -78,6 +78,9 @@ public:
     int RemoveChildElement(iXmlElement* pXmlElement) override;
     int RemoveAttribute(const std::string& strAttributeName) override;
     int GetElementDoc(std::string& strXml) override;
+    // The text GetElementDoc gives, in a new string, of a subtree that holds
+    // about nElements elements (a hint, for how to size the string).
+    std::string PrintedText(std::size_t nElements);
     int SetElementName(std::string strName) override;
     std::string GetElementName() override;
 

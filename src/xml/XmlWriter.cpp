@@ -453,6 +453,15 @@ constexpr std::size_t kInPlaceRoom = std::size_t{32} << 20;
 // place: it fits, with at most half its size again to spare.
 bool FitsInPlace(std::size_t nRoom, std::size_t nBytes) { return nRoom >= nBytes && nRoom - nBytes <= nBytes / 2; }
 
+// A tree of this many elements or more may well print a text of
+// kInPlaceRoom or more (at 64 bytes an element), so a new string for its text
+// is made only once the walk has counted the bytes: a string of that size,
+// mapped afresh, is then faulted in once instead of at each step of its
+// growth, and nothing is copied. A count finds the text shorter at the cost of
+// a walk that writes nothing, and the string then grows as usual from the
+// heap's own memory.
+constexpr std::size_t kCountedElements = kInPlaceRoom / 64;
+
 }  // namespace
 
 // A text goes into a new string, grown as it fills, that then replaces the
@@ -479,4 +488,19 @@ int zrXmlElement::GetElementDoc(std::string& strXml) {
     XmlTextWriter(&strText, room).Print(*this);
     strXml.swap(strText);
     return 1;
+}
+
+// See kCountedElements.
+std::string zrXmlElement::PrintedText(std::size_t nElements) {
+    WalkRoom room;
+    std::string strText;
+    if (nElements >= kCountedElements) {
+        XmlTextWriter count(nullptr, room);
+        count.Print(*this);
+        if (count.Counted() >= kInPlaceRoom) {
+            strText.reserve(count.Counted());
+        }
+    }
+    XmlTextWriter(&strText, room).Print(*this);
+    return strText;
 }
