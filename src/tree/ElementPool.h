@@ -66,8 +66,7 @@ public:
     void* Allocate(std::size_t nBytes) {
         if (nBytes <= kLargestPooled) {
             const std::size_t nClassBytes = ClassBytes(nBytes);
-            if (!HasFree(ClassOf(nBytes)) &&
-                static_cast<std::size_t>(m_pCarveEnd - m_pCarve) >= nClassBytes) {
+            if (!HasFree(ClassOf(nBytes)) && static_cast<std::size_t>(m_pCarveEnd - m_pCarve) >= nClassBytes) {
                 void* pBlock = m_pCarve;
                 m_pCarve += nClassBytes;
                 Announce(pBlock, nBytes, nClassBytes);
