@@ -77,8 +77,8 @@ int zrClose(int fd) {
 }
 
 void* zrMapMemory(std::size_t nBytes) {
-    void* pBytes = g_map ? g_map(nBytes)
-                         : ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* pBytes =
+        g_map ? g_map(nBytes) : ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pBytes != MAP_FAILED) {
         g_nMapped += nBytes;
     }
