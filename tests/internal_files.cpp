@@ -3,13 +3,17 @@
 // that takes nothing, a close that reports a late error, a flush that fails,
 // a read that fails or returns a little at a time, and a file that changes
 // while it is read can be made on demand, and the order of the calls seen. Every close is checked to close an open
-// descriptor, once.
+// descriptor, once. The mappings that large files are read into are counted,
+// and can be made to fail.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,18 +31,27 @@ std::function<ssize_t(int, void*, std::size_t, off_t)> g_read;
 std::function<ssize_t(int, const void*, std::size_t)> g_write;
 std::function<int(int)> g_sync;
 std::function<int(int)> g_close;
+std::function<void*(std::size_t)> g_map;
+// The bytes mapped and unmapped since the test began.
+std::size_t g_nMapped = 0;
+std::size_t g_nUnmapped = 0;
 // Descriptors closed that were not open: closed twice, or never opened.
 std::vector<int> g_closedUnopened;
 
 // The replacements for one test, undone when it ends however it ends.
 class Faults {
 public:
-    Faults() { g_closedUnopened.clear(); }
+    Faults() {
+        g_closedUnopened.clear();
+        g_nMapped = 0;
+        g_nUnmapped = 0;
+    }
     ~Faults() {
         g_read = nullptr;
         g_write = nullptr;
         g_sync = nullptr;
         g_close = nullptr;
+        g_map = nullptr;
     }
     Faults(const Faults&) = delete;
     Faults& operator=(const Faults&) = delete;
@@ -61,6 +74,20 @@ int zrClose(int fd) {
         g_closedUnopened.push_back(fd);
     }
     return g_close ? g_close(fd) : ::close(fd);
+}
+
+void* zrMapMemory(std::size_t nBytes) {
+    void* pBytes =
+        g_map ? g_map(nBytes) : ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pBytes != MAP_FAILED) {
+        g_nMapped += nBytes;
+    }
+    return pBytes;
+}
+
+int zrUnmapMemory(void* pBytes, std::size_t nBytes) {
+    g_nUnmapped += nBytes;
+    return ::munmap(pBytes, nBytes);
 }
 
 namespace {
@@ -327,6 +354,84 @@ TEST_F(Files, FileChangesWhileItIsRead) {
         EXPECT_EQ(parser.GetErrorCode(), expected.GetErrorCode());
         EXPECT_TRUE(parser.GetXml() == expected.GetXml());
     }
+}
+
+// A document of about nBytes.
+std::string Items(std::size_t nBytes) {
+    std::string strText = "<doc>\n";
+    for (int i = 0; strText.size() < nBytes; ++i) {
+        strText += "  <item n=\"" + std::to_string(i) + "\">value &amp; " + std::to_string(i * 7) + "</item>\n";
+    }
+    return strText + "</doc>\n";
+}
+
+// A file of 2 MiB or more is read into a mapping of its own, and reads as
+// Parser reads its bytes: UTF-8, UTF-16 converted over many chunks, refused
+// at its end, ended by a zero byte, or grown past its mapping while it is
+// read. Every byte mapped is unmapped by the end of the load; a small file
+// takes no mapping. A mapping that fails is memory that ran out:
+// std::bad_alloc, with the tree as it was and no descriptor left open.
+TEST_F(Files, LargeFilesAreReadIntoMappingsOfTheirOwn) {
+    const std::string strLarge = Items(std::size_t{3} << 20);
+    std::string strZero = strLarge;
+    strZero[std::size_t{5} << 19] = '\0';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool bMapped;
+    };
+    const std::vector<Case> cases = {
+        {"small", Saved("doc"), false},
+        {"UTF-8", strLarge, true},
+        {"UTF-16", Widen(strLarge, WideForm::Utf16LE), true},
+        {"refused at its end", strLarge + "<open>", true},
+        {"a zero byte in the middle", strZero, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("in.xml", c.bytes);
+        g_nMapped = 0;
+        g_nUnmapped = 0;
+        KQ_GXMLParser parser;
+        KQ_GXMLParser expected;
+        EXPECT_EQ(parser.LoadFromFile(Path("in.xml")), expected.Parser(c.bytes));
+        EXPECT_EQ(parser.GetErrorCode(), expected.GetErrorCode());
+        EXPECT_EQ(parser.GetErrorLine(), expected.GetErrorLine());
+        EXPECT_TRUE(parser.GetXml() == expected.GetXml());
+        EXPECT_EQ(g_nMapped > 0, c.bMapped);
+        EXPECT_EQ(g_nUnmapped, g_nMapped);
+    }
+
+    Write("in.xml", strLarge);
+    const std::string strMore = "<!--" + std::string(std::size_t{4} << 20, 'm') + "-->";
+    bool bGrown = false;
+    g_read = [&](int fd, void* pBytes, std::size_t nBytes, off_t nOffset) {
+        if (!bGrown) {
+            bGrown = true;
+            std::ofstream(Path("in.xml"), std::ios::app) << strMore;
+        }
+        return ::pread(fd, pBytes, nBytes, nOffset);
+    };
+    g_nMapped = 0;
+    g_nUnmapped = 0;
+    KQ_GXMLParser grown;
+    KQ_GXMLParser expected;
+    EXPECT_EQ(grown.LoadFromFile(Path("in.xml")), expected.Parser(strLarge + strMore));
+    EXPECT_TRUE(grown.GetXml() == expected.GetXml());
+    EXPECT_GT(g_nMapped, std::size_t{8} << 20);
+    EXPECT_EQ(g_nUnmapped, g_nMapped);
+    g_read = nullptr;
+
+    g_map = [](std::size_t) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    };
+    const int nOpen = OpenDescriptors();
+    KQ_GXMLParser kept;
+    kept.GetCreateRootElement("kept");
+    EXPECT_THROW(kept.LoadFromFile(Path("in.xml")), std::bad_alloc);
+    EXPECT_EQ(kept.GetXml(), "<kept/>\n");
+    EXPECT_EQ(OpenDescriptors(), nOpen);
 }
 
 // A descriptor closed early is not closed again when its owner ends, and the

@@ -8,16 +8,80 @@
 #include "files/FileText.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "xml/TextEncoding.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_ASAN 1
+#endif
+#endif
+
+#if defined(ZR_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+#include <valgrind/memcheck.h>
+#endif
+
 namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A mapping of nSize bytes or more, its start and length multiples of a huge
+// page, so that every page of it can be one (the system may place a mapping
+// anywhere a small page begins): a huge page's more is mapped and the parts
+// outside the aligned range unmapped again. Past nSize it is fenced off for
+// AddressSanitizer and valgrind, and before it its bytes are undefined to
+// valgrind, as a heap block's would be. Throws std::bad_alloc.
+char* MapBlock(std::size_t nSize, std::size_t& nMapped) {
+    if (nSize > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) {
+        throw std::bad_alloc();
+    }
+    nMapped = (nSize + kHugePage - 1) / kHugePage * kHugePage;
+    void* pMapped = zrMapMemory(nMapped + kHugePage);
+    if (pMapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto nStart = reinterpret_cast<std::uintptr_t>(pMapped);
+    const std::size_t nHead = (kHugePage - nStart % kHugePage) % kHugePage;
+    char* const pBytes = static_cast<char*>(pMapped) + nHead;
+    if (nHead > 0) {
+        zrUnmapMemory(pMapped, nHead);
+    }
+    zrUnmapMemory(pBytes + nMapped, kHugePage - nHead);
+    // Only a hint: without huge pages the block is still whole.
+    ::madvise(pBytes, nMapped, MADV_HUGEPAGE);
+#if defined(ZR_ASAN)
+    ASAN_POISON_MEMORY_REGION(pBytes + nSize, nMapped - nSize);
+#endif
+#if defined(KQ_XMLPARSER_VALGRIND)
+    VALGRIND_MAKE_MEM_UNDEFINED(pBytes, nSize);
+    VALGRIND_MAKE_MEM_NOACCESS(pBytes + nSize, nMapped - nSize);
+#endif
+    return pBytes;
+}
+
+// Unmaps what MapBlock mapped. The fence goes first, since the system may map
+// the same addresses again for memory that AddressSanitizer does not watch.
+void UnmapBlock(char* pBytes, std::size_t nMapped) noexcept {
+#if defined(ZR_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(pBytes, nMapped);
+#endif
+    zrUnmapMemory(pBytes, nMapped);
+}
 
 // The most read in one call, so that the zero byte that ends the text is
 // seen before much more is read.
@@ -54,6 +118,34 @@ __attribute__((weak)) ssize_t zrWrite(int fd, const void* pBytes, std::size_t nB
 __attribute__((weak)) int zrSync(int fd) { return ::fsync(fd); }
 
 __attribute__((weak)) int zrClose(int fd) { return ::close(fd); }
+
+__attribute__((weak)) void* zrMapMemory(std::size_t nBytes) {
+    return ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+
+__attribute__((weak)) int zrUnmapMemory(void* pBytes, std::size_t nBytes) { return ::munmap(pBytes, nBytes); }
+
+char* zrReadBlock::Grow(std::size_t nSize, std::size_t nKept) {
+    std::size_t nMapped = 0;
+    char* const pBytes = nSize < kHugePage ? new char[nSize] : MapBlock(nSize, nMapped);
+    if (nKept > 0) {
+        std::memcpy(pBytes, m_pBytes, nKept);
+    }
+    Release();
+    m_pBytes = pBytes;
+    m_nMapped = nMapped;
+    return pBytes;
+}
+
+void zrReadBlock::Release() noexcept {
+    if (m_nMapped > 0) {
+        UnmapBlock(m_pBytes, m_nMapped);
+    } else {
+        delete[] m_pBytes;
+    }
+    m_pBytes = nullptr;
+    m_nMapped = 0;
+}
 
 zrDescriptor::~zrDescriptor() { Reset(-1); }
 

@@ -12,13 +12,16 @@
 #include "KQ_XMLParser.h"
 
 // The system calls through which files are read, written, flushed to their
-// device (fsync, of files and folders) and closed: the system's own, as weak
-// definitions, so that a test of failing devices can link in its own. None
-// is exported.
+// device (fsync, of files and folders) and closed, and a large file's bytes
+// mapped and unmapped (mmap of anonymous memory, munmap): the system's own, as
+// weak definitions, so that a test of failing devices can link in its own.
+// None is exported.
 ssize_t zrReadAt(int fd, void* pBytes, std::size_t nBytes, off_t nOffset);
 ssize_t zrWrite(int fd, const void* pBytes, std::size_t nBytes);
 int zrSync(int fd);
 int zrClose(int fd);
+void* zrMapMemory(std::size_t nBytes);  // MAP_FAILED when that fails
+int zrUnmapMemory(void* pBytes, std::size_t nBytes);
 
 // A file descriptor, closed when its owner ends.
 class zrDescriptor {
@@ -52,6 +55,31 @@ public:
 
 protected:
     ~zrTextStorage() = default;
+};
+
+// Storage for the length of one read. A block smaller than a huge page (2 MiB)
+// comes from the heap. A larger one is a mapping of its own, unmapped when the
+// storage ends, and asks the system for huge pages: a heap block that large,
+// once freed, makes the C library merge its free lists and give memory back
+// to the system, so that the pages of the tree just read, and of the next,
+// would be faulted in again (about 7,500 faults for a file of 10 MB, which
+// took as long as the read itself); mapped, its own pages take 5 faults where
+// the system has huge pages, 2,560 where it has none. No block is cleared
+// first: pages that the file's bytes do not reach are never touched.
+class zrReadBlock final : public zrTextStorage {
+public:
+    zrReadBlock() = default;
+    zrReadBlock(const zrReadBlock&) = delete;
+    zrReadBlock& operator=(const zrReadBlock&) = delete;
+    ~zrReadBlock() { Release(); }
+
+    char* Grow(std::size_t nSize, std::size_t nKept) override;
+
+private:
+    void Release() noexcept;
+
+    char* m_pBytes = nullptr;
+    std::size_t m_nMapped = 0;  // the mapping's length; 0: a heap block
 };
 
 // The bytes of a regular file, read into the caller's storage with one copy:
