@@ -15,6 +15,7 @@
 #include "tree/ChildList.h"
 #include "tree/ElementPool.h"
 #include "tree/InlineList.h"
+#include "tree/MemoryCheckers.h"
 #include "tree/ReadPlace.h"
 #include "tree/SearchCursors.h"
 #include "tree/zrAttributeList.h"

@@ -19,22 +19,8 @@
 #include <limits>
 #include <new>
 
+#include "tree/MemoryCheckers.h"
 #include "xml/TextEncoding.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZR_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZR_ASAN 1
-#endif
-#endif
-
-#if defined(ZR_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
-#if defined(KQ_XMLPARSER_VALGRIND)
-#include <valgrind/memcheck.h>
-#endif
 
 namespace {
 

@@ -11,13 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(ZR_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
-#if defined(KQ_XMLPARSER_VALGRIND)
-#include <valgrind/memcheck.h>
-#endif
-
 namespace {
 
 // The part of a chunk that no block covers, and a released block.

@@ -22,19 +22,7 @@
 #include <vector>
 
 #include "tree/InlineList.h"
-
-// Whether the pool describes its blocks to a memory checker: AddressSanitizer
-// or, when built for it, valgrind's memcheck.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZR_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZR_ASAN 1
-#endif
-#endif
-#if defined(ZR_ASAN) || defined(KQ_XMLPARSER_VALGRIND)
-#define ZR_POOL_CHECKED 1
-#endif
+#include "tree/MemoryCheckers.h"
 
 // Makes room for nMore more entries of a std::vector or a zrInlineList,
 // growing geometrically so that a list filled by repeated appends costs
